@@ -1,0 +1,1 @@
+# Tests of the table conversion and the conversion run.
