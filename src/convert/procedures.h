@@ -1,6 +1,4 @@
-// The registration of the data converter's routines under their names:
-// CONVERTDBF (convert_dbf.h), FINALIZE (finalize.h), CONVERSION
-// (conversion.h).
+// The registration of the conversion subsystem's routines under their names.
 #pragma once
 
 #include "tables/context.h"
@@ -9,5 +7,9 @@ namespace qv::convert {
 
 // ctx must outlive the registry's use of these routines.
 void RegisterConvertProcedures(tables::Context& ctx);
+
+// Each area registers its own routines (in <area>_procedures.cpp).
+void RegisterPrintingProcedures(tables::Context& ctx);
+void RegisterConversionProcedures(tables::Context& ctx);
 
 }  // namespace qv::convert

@@ -1,0 +1,1 @@
+# Tests of the protocol, the field dictionary rebuild and the structure report.
