@@ -8,3 +8,10 @@ qv_test(qv_convert_test
     table_convert_test.cpp
     finalize_test.cpp
   DEPS qv_convert_testing)
+
+# xbtool convert runs as an administrator runs it.
+qv_test(qv_convert_xbtool_test
+  SOURCES xbtool_convert_test.cpp
+  DEPS qv_convert_testing)
+target_compile_definitions(qv_convert_xbtool_test PRIVATE XBTOOL_PATH="$<TARGET_FILE:xbtool>")
+add_dependencies(qv_convert_xbtool_test xbtool)
