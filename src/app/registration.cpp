@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "company/procedures.h"
+#include "install/procedures.h"
 #include "shell/messages/procedures.h"
 #include "tables/procedures.h"
 #include "ui/procedures.h"
@@ -13,7 +14,10 @@ std::shared_ptr<shell::ShellState> RegisterAllProcedures(tables::Context& ctx,
   tables::RegisterTableProcedures(ctx);
   company::RegisterCompanyProcedures(ctx);
   shell::RegisterMessageProcedures(ctx);
-  return shell::RegisterStartupProcedures(ctx, std::move(options));
+  std::shared_ptr<shell::ShellState> state =
+      shell::RegisterStartupProcedures(ctx, std::move(options));
+  install::RegisterInstallProcedures(ctx, *state);
+  return state;
 }
 
 }  // namespace qv::app

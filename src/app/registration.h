@@ -10,7 +10,7 @@
 namespace qv::app {
 
 // The dialogs (ui), the table access layer, company maintenance, the message
-// routines and start-up. Returns start-up's shared state.
+// routines, start-up and the installer. Returns start-up's shared state.
 std::shared_ptr<shell::ShellState> RegisterAllProcedures(tables::Context& ctx,
                                                          shell::StartupOptions options);
 
