@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "company/procedures.h"
+#include "convert/procedures.h"
 #include "install/procedures.h"
 #include "shell/messages/procedures.h"
 #include "tables/procedures.h"
@@ -12,6 +13,7 @@ std::shared_ptr<shell::ShellState> RegisterAllProcedures(tables::Context& ctx,
                                                          shell::StartupOptions options) {
   ui::RegisterUiProcedures(ctx.session().procedures(), ctx.gui());
   tables::RegisterTableProcedures(ctx);
+  convert::RegisterConvertProcedures(ctx);
   company::RegisterCompanyProcedures(ctx);
   shell::RegisterMessageProcedures(ctx);
   std::shared_ptr<shell::ShellState> state =

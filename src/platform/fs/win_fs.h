@@ -92,6 +92,11 @@ class WinFs {
   std::vector<DriveInfo> Drives();
   // The host folder of a drive; "" when the letter is not mapped.
   std::string Root(char letter) const;
+  // The Windows path of a host path under the drive map, names as stored on
+  // the host: "/srv/pos/c/Q/1.co/x.cdx" -> "C:\Q\1.co\x.cdx". Relative and
+  // unnormalised host paths are taken lexically from "/". NotFound when no
+  // mapped drive holds it.
+  Result<std::string> WindowsPath(std::string_view host) const;
 
   // As QUORVANTA_WINDIR gives it ("C:\WINDOWS").
   const std::string& WindowsFolder() const { return windows_folder_; }
