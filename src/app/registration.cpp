@@ -2,6 +2,7 @@
 
 #include "company/procedures.h"
 #include "convert/procedures.h"
+#include "install/procedures.h"
 #include "shell/messages/procedures.h"
 #include "tables/procedures.h"
 #include "ui/procedures.h"
@@ -15,7 +16,10 @@ std::shared_ptr<shell::ShellState> RegisterAllProcedures(tables::Context& ctx,
   convert::RegisterConvertProcedures(ctx);
   company::RegisterCompanyProcedures(ctx);
   shell::RegisterMessageProcedures(ctx);
-  return shell::RegisterStartupProcedures(ctx, std::move(options));
+  std::shared_ptr<shell::ShellState> state =
+      shell::RegisterStartupProcedures(ctx, std::move(options));
+  install::RegisterInstallProcedures(ctx, *state);
+  return state;
 }
 
 }  // namespace qv::app
