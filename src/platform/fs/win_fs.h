@@ -127,8 +127,6 @@ class WinFs {
   // List, also giving the host folder listed ("" when it is missing).
   Result<std::vector<DirEntry>> ListIn(std::string_view pattern, bool with_dirs,
                                        std::string* dir_host);
-  // The entry of dir_host that name means: exact, any case, or short name.
-  Result<DirEntry> FindEntry(const std::string& dir_host, const std::string& name);
 
   Env& env_;
   std::map<char, std::string> roots_;
@@ -136,6 +134,10 @@ class WinFs {
   char current_;
   std::string windows_folder_;
 };
+
+// The entry of host folder dir_host that name means, found as Windows finds
+// it: exact, any case, or short name. NotFound when none.
+Result<DirEntry> FindNameInFolder(Env& env, const std::string& dir_host, const std::string& name);
 
 // Gives a drive C that is missing or empty what a Windows drive has: the
 // Windows folder (from windows_folder) with "system", "Start Menu\Programs"
