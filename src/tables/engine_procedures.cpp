@@ -4,6 +4,7 @@
 #include "platform/runtime/text.h"
 #include "tables/detail/args.h"
 #include "tables/procedures.h"
+#include "tables/table_writes.h"
 
 namespace qv::tables {
 
@@ -45,16 +46,16 @@ void RegisterSelection(Context& ctx, rt::ProcedureRegistry& r) {
     return Value();
   });
   r.Register("USED", [&ws](rt::Session&, Args) -> Value { return ws.Used(); });
-  r.Register("DBCLOSEAREA", [&ws](rt::Session&, Args) -> Value {
-    (void)ws.CloseArea();
+  r.Register("DBCLOSEAREA", [&ctx](rt::Session&, Args) -> Value {
+    (void)CloseAreaReporting(ctx);
     return Value();
   });
-  r.Register("DBCLOSEALL", [&ws](rt::Session&, Args) -> Value {
-    (void)ws.CloseAll();
+  r.Register("DBCLOSEALL", [&ctx](rt::Session&, Args) -> Value {
+    (void)CloseAllReporting(ctx);
     return Value();
   });
-  r.Register("DBCOMMITALL", [&ws](rt::Session&, Args) -> Value {
-    (void)ws.CommitAll();
+  r.Register("DBCOMMITALL", [&ctx](rt::Session&, Args) -> Value {
+    (void)CommitAllReporting(ctx);
     return Value();
   });
 }
@@ -91,7 +92,7 @@ void RegisterLocks(Context& ctx, rt::ProcedureRegistry& r) {
     });
   });
   r.Register("DBUNLOCK", [&ctx](rt::Session&, Args) -> Value {
-    return OnArea(ctx, [](rdd::WorkArea& a) { return a.Unlock().ok(); });
+    return ctx.workspace().Area() != nullptr && UnlockReporting(ctx);
   });
   r.Register("DBFILTER", [&ctx](rt::Session&, Args) -> Value {
     rdd::WorkArea* area = ctx.workspace().Area();

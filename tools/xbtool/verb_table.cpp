@@ -37,7 +37,7 @@ bool IsWindowsPath(const std::string& path) {
 }
 
 // A host path's last name is found in any case, as the engine finds the
-// names a program gives: the media's "CREDCRD.CDX" for "CREDCRD.cdx". A name
+// names a program gives: "CREDCRD.CDX" for "CREDCRD.cdx". A name
 // found in no case stays as written (a file the verb creates).
 Result<std::string> HostPath(fs::Env& env, const std::string& path) {
   if (!IsWindowsPath(path)) {

@@ -58,6 +58,19 @@ std::string WinFs::Root(char letter) const {
   return it == roots_.end() ? "" : it->second;
 }
 
+Result<std::string> WinFs::WindowsPath(std::string_view host) const {
+  const std::string norm = detail::NormalizeHostPath(std::string(host), "/");
+  const std::pair<const char, std::string>* best = nullptr;
+  for (const auto& drive : roots_) {
+    if (!detail::IsWithin(norm, drive.second)) continue;
+    if (best == nullptr || drive.second.size() > best->second.size()) best = &drive;
+  }
+  if (best == nullptr) return Status::NotFound(norm + " is on no mapped drive");
+  const std::string& root = best->second;
+  const std::string rest = norm.substr(root == "/" ? 0 : root.size());
+  return std::string(1, best->first) + ":\\" + JoinBackslashes(detail::SplitHostPath(rest));
+}
+
 Result<std::pair<char, std::vector<std::string>>> WinFs::Absolute(const WinPath& path) const {
   char drive = path.drive != 0 ? path.drive : current_;
   if (!roots_.count(drive))

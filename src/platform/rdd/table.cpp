@@ -208,6 +208,17 @@ Status Table::Commit() {
   return Status::OK();
 }
 
+Status Table::CloseBags() {
+  Status first;
+  for (auto& bag : bags_) {
+    Status s = bag->Sync();
+    if (first.ok()) first = s;
+  }
+  bags_.clear();
+  structural_ = false;
+  return first;
+}
+
 Status Table::CloseOtherBags() {
   Status first;
   const size_t keep = structural_ ? 1 : 0;

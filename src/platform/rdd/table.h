@@ -112,6 +112,8 @@ class Table {
   // marks the header (byte 28) so that every later open finds it. The mark
   // moves the lock layout, so it needs exclusive use.
   Status AddStructuralBag(std::unique_ptr<OrderBag> bag);
+  // Closes every bag, the structural one too (a re-index rebuilds them).
+  Status CloseBags();
   // Closes every bag but the structural one.
   Status CloseOtherBags();
   // The structural bag, opened with the table; null when closed or absent.

@@ -40,16 +40,22 @@ Status Table::FlushWindow() {
   const size_t rl = header_.record_length;
   std::string_view dirty(window_.data() + (dirty_lo_ - window_first_) * rl,
                          (dirty_hi_ - dirty_lo_ + 1) * rl);
+  // Still dirty after a failed write, so that writing again can succeed.
+  QV_RETURN_IF_ERROR(dbf_->WriteAt(RecordOffset(dirty_lo_), dirty));
   dirty_hi_ = 0;
-  return dbf_->WriteAt(RecordOffset(dirty_lo_), dirty);
+  return Status::OK();
 }
 
 Status Table::FlushAppends() {
   if (append_buf_.empty()) return Status::OK();
   append_buf_ += kEndOfFile;
-  Status s = dbf_->WriteAt(RecordOffset(file_count_ + 1), append_buf_);
+  const uint64_t end = RecordOffset(file_count_ + 1);
+  Status s = dbf_->WriteAt(end, append_buf_);
   if (!s.ok()) {
     append_buf_.pop_back();
+    // Records are counted from the file's size: a part that reached the file
+    // (a drive that filled) is cut off again, the appends stay pending.
+    if (dbf_->Truncate(end).ok()) (void)dbf_->WriteAt(end, std::string(1, kEndOfFile));
     return s;
   }
   append_buf_.clear();

@@ -11,8 +11,8 @@
 
 namespace qv::shell::testing {
 
-MessageTest::MessageTest()
-    : gui_(gui::GuiOptions{}, gui::ScriptOptions{&out_, true, nullptr}),
+MessageTest::MessageTest(bool printer_present)
+    : gui_(gui::GuiOptions{}, gui::ScriptOptions{&out_, printer_present, nullptr}),
       env_(fs::NewHostEnv()),
       session_(rt::Clock::Frozen(rt::Date::FromYmd(2026, 3, 4), 10 * 3600)) {
   std::filesystem::create_directories(dir_.Sub("data"));

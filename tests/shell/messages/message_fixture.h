@@ -22,7 +22,8 @@ namespace qv::shell::testing {
 
 class MessageTest : public ::testing::Test {
  protected:
-  MessageTest();
+  // printer_present false: the front end has no printer device.
+  explicit MessageTest(bool printer_present = true);
 
   tables::Context& ctx() { return *ctx_; }
   rdd::Workspace& ws() { return ctx_->workspace(); }
