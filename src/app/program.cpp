@@ -19,6 +19,7 @@
 #include "platform/gui/qt/qt_print.h"
 #include "platform/gui/script/script_gui.h"
 #include "platform/runtime/session.h"
+#include "tables/table_writes.h"
 
 namespace qv::app {
 
@@ -62,6 +63,16 @@ int RunMain(rt::Session& session) {
     // Every dispatcher catches these; one that still arrives ends the run.
     std::fprintf(stderr, "quorvanta-setup: %s\n", error.Message().c_str());
     return session.settings().exit_code;
+  }
+}
+
+// The tables still open when the run ends. A write that fails here is asked
+// about like any other; Quit ends the asking, not the closing.
+void CloseTables(tables::Context& ctx) {
+  try {
+    (void)tables::CloseAllReporting(ctx);
+  } catch (const rt::QuitRequest&) {
+    (void)ctx.workspace().CloseAll();
   }
 }
 
@@ -115,7 +126,7 @@ int RunHeadless(const CommandLine& line, Base& base) {
     code = RunMain(base.session);
     // A terminal would wait for more typing; only piped or file input is read to its end.
     if (script != &std::cin || isatty(STDIN_FILENO) == 0) runner.SkipRest();
-    (void)ctx.workspace().CloseAll();
+    CloseTables(ctx);
   }
   gui.transcript().Write("EXIT", {std::to_string(code)});
   return code;
@@ -143,7 +154,7 @@ int RunWithWindows(rt::Session& session, fs::WinFs& fs, gui::QtGui& gui) {
                                 }};
   RegisterAllProcedures(ctx, std::move(options));
   const int code = RunMain(session);
-  (void)ctx.workspace().CloseAll();
+  CloseTables(ctx);
   return ended.value_or(code);
 }
 

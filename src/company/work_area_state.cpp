@@ -15,8 +15,8 @@ namespace {
 
 using tables::TextVar;
 
-// Elements of a row (1-based, as the row table gives them).
-enum Element : size_t {
+// Elements of a row, numbered from 1 as the row table gives them.
+enum class Element : size_t {
   kAlias = 2,
   kRecord = 3,
   kFilter = 4,
@@ -27,6 +27,11 @@ enum Element : size_t {
   kCurrent = 13,
   kLevel = 14,
 };
+
+// The index in a row of an element, or of the bag offset places after it.
+constexpr size_t At(Element e, int offset = 0) {
+  return static_cast<size_t>(e) - 1 + static_cast<size_t>(offset);
+}
 
 int NumberVar(rt::Session& session, std::string_view name) {
   const rt::Value* v = session.Find(name);
@@ -47,22 +52,17 @@ rt::ArrayRef SavedRows(rt::Session& session) {
   return rows.array();
 }
 
-// The bag file of order number as a Windows path ("C:\DATA\1.CO\INVEN.CDX"),
-// so the restore can test it against the company folder and open it again.
+// The bag file of order number as a Windows path ("C:\\DATA\\1.CO\\INVEN.CDX"),
+// so the restore can test it against the company folder and open it again;
+// "" for a bag on no mapped drive, which the program could not name.
 std::string BagOfOrder(tables::Context& ctx, rdd::WorkArea& area, int number) {
   rdd::Order* order = rdd::OrderByNumber(area, number);
   if (order == nullptr) return std::string();
   for (const auto& bag : area.table().bags()) {
     for (size_t i = 0; i < bag->OrderCount(); ++i) {
       if (bag->OrderAt(i) != order) continue;
-      for (const fs::DriveInfo& drive : ctx.fs().Drives()) {
-        const std::string root = ctx.fs().Root(drive.letter) + "/";
-        if (bag->Path().compare(0, root.size(), root) != 0) continue;
-        std::string rest = bag->Path().substr(root.size());
-        for (char& c : rest) c = c == '/' ? '\\' : c;
-        return rt::Upper(std::string(1, drive.letter) + ":\\" + rest);
-      }
-      return rt::Upper(bag->Path());
+      Result<std::string> windows = ctx.fs().WindowsPath(bag->Path());
+      return windows.ok() ? rt::Upper(*windows) : std::string();
     }
   }
   return std::string();
@@ -93,8 +93,8 @@ bool HasSemaphores(tables::Context& ctx, const std::string& alias) {
   return found.ok() && !found->empty();
 }
 
-std::string RowText(const std::vector<rt::Value>& row, size_t element) {
-  const rt::Value& v = row[element - 1];
+std::string RowText(const std::vector<rt::Value>& row, Element element, int offset = 0) {
+  const rt::Value& v = row[At(element, offset)];
   return v.IsString() ? v.str() : std::string();
 }
 
@@ -106,12 +106,12 @@ bool Skipped(const std::string& alias) {
 void AddSavedBags(tables::Context& ctx, const std::vector<rt::Value>& row, bool company_only) {
   rdd::WorkArea* area = ctx.workspace().Area();
   if (area == nullptr) return;
-  const std::string first = RowText(row, kFirstBag);
+  const std::string first = RowText(row, Element::kFirstBag);
   const std::string company = rt::Upper(TextVar(ctx.session(), "XXVCO"));
   if (company_only && first.find(company) == std::string::npos) return;
   bool cleared = false;
   for (int i = 0; i < kSavedOrders; ++i) {
-    const std::string bag = RowText(row, kFirstBag + i);
+    const std::string bag = RowText(row, Element::kFirstBag, i);
     if (bag.empty() || (company_only && !ctx.fs().Exists(bag))) continue;
     if (!cleared) (void)rdd::OrderListClear(*area);
     cleared = true;
@@ -119,11 +119,12 @@ void AddSavedBags(tables::Context& ctx, const std::vector<rt::Value>& row, bool 
   }
 }
 
-// Steps 2.1-2.4: reopens the row's table; false when it could not be opened.
+// Reopens the row's table by its kind (check journal, drawer, data-folder
+// or company table); false when it could not be opened.
 bool Reopen(tables::Context& ctx, const std::vector<rt::Value>& row, const std::string& alias) {
   rt::Session& session = ctx.session();
   const std::string company = TextVar(session, "XXVCO");
-  const rt::Value exclusive = RowText(row, kLocked) == "E" ? rt::Value("E") : rt::Value();
+  const rt::Value exclusive = RowText(row, Element::kLocked) == "E" ? rt::Value("E") : rt::Value();
   if (alias.find("CKJ") != std::string::npos) {
     return tables::Usit(ctx, alias, rt::Value(company + NameVar(session, "CHNUM")), {exclusive});
   }
@@ -145,13 +146,14 @@ bool Reopen(tables::Context& ctx, const std::vector<rt::Value>& row, const std::
   return true;
 }
 
-// Step 2.5: order, filter and record as saved.
+// Order, filter and record as saved.
 void Reposition(tables::Context& ctx, const std::vector<rt::Value>& row) {
   rdd::WorkArea* area = ctx.workspace().Area();
   if (area == nullptr) return;
-  (void)rdd::SetFocus(*area, static_cast<int>(rt::Val(RowText(row, kOrder)).value));
-  if (!RowText(row, kFilter).empty()) tables::CmFilter(ctx, RowText(row, kFilter));
-  const rt::Value& record = row[kRecord - 1];
+  (void)rdd::SetFocus(*area, static_cast<int>(rt::Val(RowText(row, Element::kOrder)).value));
+  if (!RowText(row, Element::kFilter).empty())
+    tables::CmFilter(ctx, RowText(row, Element::kFilter));
+  const rt::Value& record = row[At(Element::kRecord)];
   if (record.IsNumber()) (void)area->GoTo(static_cast<uint32_t>(record.num()));
 }
 
@@ -167,20 +169,20 @@ std::vector<rt::Value> SaveRow(tables::Context& ctx, int number, const std::stri
   rdd::WorkArea& area = *ctx.workspace().Area(number);
   const std::string alias = area.alias();
   std::vector<rt::Value> row(kSavedRowSize, rt::Value(""));
-  row[kAlias - 1] = rt::Value(alias);
-  row[kRecord - 1] = rt::Value::Int(area.RecNo());
-  row[kFilter - 1] = rt::Value(area.FilterText());
+  row[At(Element::kAlias)] = rt::Value(alias);
+  row[At(Element::kRecord)] = rt::Value::Int(area.RecNo());
+  row[At(Element::kFilter)] = rt::Value(area.FilterText());
   for (int i = 0; i < kSavedOrders; ++i) {
-    row[kFirstBag - 1 + i] = rt::Value(BagOfOrder(ctx, area, i + 1));
+    row[At(Element::kFirstBag, i)] = rt::Value(BagOfOrder(ctx, area, i + 1));
   }
   // The whole number, also for orders numbered 10 and above.
-  row[kOrder - 1] = rt::Value(std::to_string(rdd::IndexOrd(area)));
-  row[kLocked - 1] = rt::Value(HasSemaphores(ctx, alias) ? "E" : "");
+  row[At(Element::kOrder)] = rt::Value(std::to_string(rdd::IndexOrd(area)));
+  row[At(Element::kLocked)] = rt::Value(HasSemaphores(ctx, alias) ? "E" : "");
   if (!InCompanyFolder(ctx, alias) && alias.find("CKJ") == std::string::npos) {
-    row[kSuffix - 1] = rt::Value(WorkstationSuffix(ctx, alias));
+    row[At(Element::kSuffix)] = rt::Value(WorkstationSuffix(ctx, alias));
   }
-  row[kCurrent - 1] = rt::Value(current_alias);
-  row[kLevel - 1] = rt::Value::Int(level);
+  row[At(Element::kCurrent)] = rt::Value(current_alias);
+  row[At(Element::kLevel)] = rt::Value::Int(level);
   return row;
 }
 
@@ -206,23 +208,23 @@ bool ScrRestore(tables::Context& ctx) {
   std::vector<std::vector<rt::Value>> mine;
   for (const rt::Value& item : rows->items) {
     if (!item.IsArray() || item.array()->items.size() < kSavedRowSize) continue;
-    const rt::Value& row_level = item.array()->items[kLevel - 1];
+    const rt::Value& row_level = item.array()->items[At(Element::kLevel)];
     if (row_level.IsNumber() && static_cast<int>(row_level.num()) == level) {
       mine.push_back(item.array()->items);
     }
   }
   for (const std::vector<rt::Value>& row : mine) {
-    const std::string alias = std::string(rt::AllTrim(rt::Upper(RowText(row, kAlias))));
+    const std::string alias = std::string(rt::AllTrim(rt::Upper(RowText(row, Element::kAlias))));
     if (Skipped(alias)) continue;
     if (Reopen(ctx, row, alias)) Reposition(ctx, row);
   }
   if (!mine.empty()) {
-    SelectAlias(ctx, std::string(rt::AllTrim(RowText(mine.back(), kAlias))));
-    SelectAlias(ctx, std::string(rt::AllTrim(RowText(mine.back(), kCurrent))));
+    SelectAlias(ctx, std::string(rt::AllTrim(RowText(mine.back(), Element::kAlias))));
+    SelectAlias(ctx, std::string(rt::AllTrim(RowText(mine.back(), Element::kCurrent))));
   }
   std::erase_if(rows->items, [level](const rt::Value& item) {
     if (!item.IsArray() || item.array()->items.size() < kSavedRowSize) return false;
-    const rt::Value& row_level = item.array()->items[kLevel - 1];
+    const rt::Value& row_level = item.array()->items[At(Element::kLevel)];
     return row_level.IsNumber() && static_cast<int>(row_level.num()) == level;
   });
   tables::SessionVar(session, "NSCRSTACK") = rt::Value::Int(level > 0 ? level - 1 : 0);

@@ -2,6 +2,7 @@
 
 #include "tables/notices.h"
 #include "tables/session_state.h"
+#include "tables/table_writes.h"
 
 namespace qv::tables {
 
@@ -25,8 +26,8 @@ bool RLockIt(Context& ctx) {
 }
 
 bool RUnlockIt(Context& ctx) {
-  (void)ctx.workspace().CommitAll();
-  if (rdd::WorkArea* area = ctx.workspace().Area()) (void)area->Unlock();
+  (void)CommitAllReporting(ctx);
+  (void)UnlockReporting(ctx);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "tables/files.h"
 #include "tables/notices.h"
 #include "tables/session_state.h"
+#include "tables/table_writes.h"
 
 namespace qv::tables {
 
@@ -99,10 +100,7 @@ bool CleanStaleSemaphores(Context& ctx) {
   rdd::Workspace& ws = ctx.workspace();
   const int before = ws.current();
   const std::string company = CompanyPrefix(session);
-  if (int area = ws.AreaOf(table); area > 0) {
-    (void)ws.SelectArea(area);
-    (void)ws.CloseArea();
-  }
+  if (int area = ws.AreaOf(table); area > 0) (void)CloseAreaReporting(ctx, area);
   const bool in_company = !rt::AllTrim(TextVar(session, "EXT")).empty();
   rdd::UseArgs use;
   use.file = (in_company ? company : std::string()) + table;

@@ -4,6 +4,7 @@
 #include "platform/runtime/text.h"
 #include "tables/notices.h"
 #include "tables/session_state.h"
+#include "tables/table_writes.h"
 #include "tables/usit.h"
 
 namespace qv::tables {
@@ -50,16 +51,13 @@ std::string CloseExcept(Context& ctx, std::string_view keep) {
                                  ? std::string()
                                  : CommaFramed(std::string(kStandardAliases) + "," + trimmed);
   (void)ws.SelectArea(0);
-  const int free_area = ws.current();
   // Every area, not only the first 99: a table left open above them would
   // hold its locks past the command.
   for (int n = 1; n <= rdd::Workspace::kMaxAreas; ++n) {
     const std::string alias = ws.Alias(n);
     if (alias.empty()) continue;
     if (spared.find("," + alias + ",") != std::string::npos) continue;
-    (void)ws.SelectArea(n);
-    (void)ws.CloseArea();
-    (void)ws.SelectArea(free_area);
+    (void)CloseAreaReporting(ctx, n);
   }
   return std::string();
 }

@@ -9,6 +9,7 @@
 #include "tables/order_bags.h"
 #include "tables/semaphores.h"
 #include "tables/session_state.h"
+#include "tables/table_writes.h"
 
 namespace qv::tables {
 
@@ -20,7 +21,7 @@ void SetResource(Context& ctx, const UsitPlan& plan) {
   SessionVar(ctx.session(), "RESOURCE") = rt::Value(plan.ResourceName());
 }
 
-// Step 6 in the current area. A sharing violation leaves the area empty
+// Opens the table in the current area. A sharing violation leaves the area empty
 // without a report; any other failure goes to the run-time error dialog.
 void OpenTable(Context& ctx, const UsitPlan& plan) {
   rdd::UseArgs use;
@@ -44,14 +45,14 @@ void OpenTable(Context& ctx, const UsitPlan& plan) {
       });
 }
 
-// Step 8.
+// The plan's bags, replacing the order list.
 void AddBags(Context& ctx, const UsitPlan& plan) {
   rdd::WorkArea* area = ctx.workspace().Area();
   (void)rdd::OrderListClear(*area);
   for (const std::string& bag : plan.bags) AddOrderBag(ctx, *area, bag);
 }
 
-// Step 10.1-10.2: what the file dictionary says the table is.
+// What the file dictionary says the table is.
 std::string DictionaryDescription(Context& ctx, const std::string& name) {
   rdd::Workspace& ws = ctx.workspace();
   rdd::UseArgs use;
@@ -80,7 +81,8 @@ std::string HeldExclusivelyText(const std::string& file, const std::string& desc
          "\r\n Chart of Accounts is being developed, you encounter this condition.  ";
 }
 
-// Step 10: true when the user wants the open tried again.
+// A table held exclusively by another workstation: told, then asked;
+// true when the user wants the open tried again.
 bool RetryHeldExclusively(Context& ctx, const UsitPlan& plan) {
   (void)ctx.workspace().CloseArea();
   Inform(ctx, HeldExclusivelyText(plan.File(), DictionaryDescription(ctx, plan.name)));
@@ -127,9 +129,9 @@ bool Usit(Context& ctx, std::string_view name, const rt::Value& place,
   }
   if (int area = ws.AreaOf(plan.name); area > 0) {
     (void)ws.SelectArea(area);
-    (void)ws.CommitAll();
-    (void)ws.Area()->Unlock();
-    (void)ws.CloseArea();
+    (void)CommitAllReporting(ctx);
+    (void)UnlockReporting(ctx);
+    (void)CloseAreaReporting(ctx);
     if (plan.lock_scheme) {
       SetResource(ctx, plan);
       UnlockIt(ctx);

@@ -35,7 +35,7 @@ inline bool Usit(Context& ctx, std::string_view name, const rt::Value& place = r
   return Usit(ctx, name, place, std::span<const rt::Value>(further.begin(), further.size()));
 }
 
-// Step 9: the file lock on the current table, retried while the user wants.
+// The file lock on the current table, retried while the user wants.
 // False only under RETURNIFCANNOTLOCK. REQUIRES: a table is selected.
 bool FileLockWithRetry(Context& ctx);
 

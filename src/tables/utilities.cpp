@@ -8,6 +8,7 @@
 #include "tables/notices.h"
 #include "tables/session_state.h"
 #include "tables/standard_tables.h"
+#include "tables/table_writes.h"
 #include "tables/usit.h"
 #include "ui/dialog_helpers.h"
 #include "ui/text_helpers.h"
@@ -128,10 +129,10 @@ bool DbZap(Context& ctx) {
   if (area == nullptr) return true;
   (void)rt::RunWithRetry(
       ctx.session(), [&] { return area->table().Zap(); },
-      [&](const Status& s) {
+      [&](const Status&) {
         rt::ErrorInfo info;
         info.description = "Zap error";
-        info.operation = area->alias() + ": " + s.ToString();
+        info.operation = TableFileName(ctx, *area);
         info.subsystem = "DBFCDX";
         return info;
       });

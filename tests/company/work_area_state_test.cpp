@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "company/procedures.h"
 #include "platform/rdd/orders.h"
 #include "platform/runtime/procedures.h"
+#include "platform/runtime/text.h"
 #include "tables/filters.h"
 #include "tables/standard_tables.h"
 #include "tables/tables_fixture.h"
@@ -96,9 +99,12 @@ TEST_F(WorkAreaStateTest, RestoreReopensByTheConventions) {
   EXPECT_EQ(Level(), 0);
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(w.ws().AreaOf("MENUWIN"), 0) << "standard tables are not reopened";
-  EXPECT_NE(w.ws().AreaOf("COMPANY"), 0);
-  (void)company_area;
-  (void)menuwin_area;
+  // Reopened tables take the lowest free areas in saved order: the company
+  // table stays where it was and, menuwin not coming back, the rest move up.
+  EXPECT_EQ(w.ws().AreaOf("COMPANY"), company_area);
+  EXPECT_EQ(w.ws().AreaOf("INVEN"), menuwin_area);
+  EXPECT_EQ(w.ws().AreaOf("TFTEMM"), menuwin_area + 1);
+  EXPECT_EQ(w.ws().AreaOf("GLM"), menuwin_area + 2);
 
   rdd::WorkArea* inven = w.ws().Area(w.ws().AreaOf("INVEN"));
   ASSERT_NE(inven, nullptr);
@@ -168,6 +174,33 @@ TEST_F(WorkAreaStateTest, NumberedCheckJournalAndDrawerTablesComeBackByTheirNumb
   EXPECT_NE(rdd::OrderBagName(*cr, 1).find("CR2.CDX"), std::string::npos);
   EXPECT_EQ(cr->RecNo(), 1u);
   EXPECT_EQ(w.ws().Alias(), "CR") << "the alias current at the save";
+}
+
+// A drive mapped at the host's root: bags are saved under their Windows
+// paths and come back with the table.
+TEST(WorkAreaStateOnRootDrive, BagsAreSavedAsWindowsPathsAndReopen) {
+  qv::testing::TempDir dir;
+  Workstation w{dir.path(), "1", true, "/"};
+  RegisterCompanyProcedures(w.ctx());
+  MakeTable(w, "1.co\\company", {{"MSCO", 'C', 3}}, {{Value("001")}});
+  MakeTable(w, "1.co\\inven", {{"ITEM", 'C', 5}}, {{Value("C")}, {Value("A")}, {Value("B")}});
+  MakeBag(w, "1.co\\inven", "1.co\\inven", "ITEM");
+  MakeBag(w, "1.co\\inven", "1.co\\invendt", "ITEM");
+  ASSERT_TRUE(Usit(w.ctx(), "company", Value("1.co\\")));
+  ASSERT_TRUE(
+      Usit(w.ctx(), "inven", Value("1.co\\"), {Value("inven"), Value("invendt"), Value("L")}));
+  ASSERT_TRUE(rdd::SetFocus(*w.ws().Area(), 2).ok());
+
+  ASSERT_TRUE(ScrSave(w.ctx()));
+  const std::vector<Value> inven = w.session().Find("ASCRSEL")->array()->items[1].array()->items;
+  std::string bag = "C:" + dir.path() + "/data/1.co/invendt.cdx";
+  std::replace(bag.begin(), bag.end(), '/', '\\');
+  EXPECT_EQ(inven[5].str(), rt::Upper(bag));
+  ASSERT_TRUE(ScrRestore(w.ctx()));
+  rdd::WorkArea* area = w.ws().Area(w.ws().AreaOf("INVEN"));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(rdd::IndexOrd(*area), 2);
+  EXPECT_NE(rt::Upper(rdd::OrderBagName(*area, 2)).find("INVENDT.CDX"), std::string::npos);
 }
 
 }  // namespace

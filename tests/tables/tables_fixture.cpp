@@ -21,17 +21,20 @@ void MakeDataFolders(const std::string& root) {
   std::filesystem::create_directories(root + "/data/1.co");
 }
 
-Workstation::Workstation(const std::string& root, const std::string& term_no, bool multi_user)
+Workstation::Workstation(const std::string& root, const std::string& term_no, bool multi_user,
+                         const std::string& c_root)
     : root_(root),
       gui_(gui::GuiOptions{}, gui::ScriptOptions{&out_, true, nullptr}),
       env_(fs::NewHostEnv()),
+      faults_(std::make_unique<fs::FaultEnv>(env_.get())),
       session_(rt::Clock::Frozen(rt::Date::FromYmd(2026, 3, 4), 13 * 3600 + 5 * 60 + 9)) {
   MakeDataFolders(root);
   fs::DriveMap map;
-  map.roots['C'] = root;
+  map.roots['C'] = c_root.empty() ? root : c_root;
   map.current = 'C';
-  map.current_dir = "data";
-  fs_ = std::make_unique<fs::WinFs>(*env_, map);
+  map.current_dir =
+      c_root.empty() ? "data" : root.substr(c_root == "/" ? 1 : c_root.size() + 1) + "/data";
+  fs_ = std::make_unique<fs::WinFs>(*faults_, map);
   gui_.SetNotesInstant(true);
   session_.SetErrorHandler(&gui_);
   ctx_ = std::make_unique<Context>(session_, *fs_, gui_);

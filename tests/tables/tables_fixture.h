@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/fault_env.h"
 #include "platform/fs/win_fs.h"
 #include "platform/gui/script/script_gui.h"
 #include "platform/rdd/dbf_format.h"
@@ -32,13 +33,18 @@ struct MsgCall {
 class Workstation {
  public:
   // root: the host folder of drive C (shared by workstations of one test).
+  // c_root, when given, is mapped as drive C instead and holds root: the
+  // data folder is then root's "data" as seen from c_root ("/" maps the
+  // whole host).
   explicit Workstation(const std::string& root, const std::string& term_no = "1",
-                       bool multi_user = false);
+                       bool multi_user = false, const std::string& c_root = "");
 
   Context& ctx() { return *ctx_; }
   rt::Session& session() { return session_; }
   rdd::Workspace& ws() { return ctx_->workspace(); }
   gui::ScriptGui& gui() { return gui_; }
+  // Every file goes through it: a test makes writes fail as on a full drive.
+  fs::FaultEnv& faults() { return *faults_; }
 
   // Answers the MSG stand-in gives to its next questions ("Y"/"N"); without
   // one a question gets its default.
@@ -64,6 +70,7 @@ class Workstation {
   std::ostringstream out_;
   gui::ScriptGui gui_;
   std::unique_ptr<fs::Env> env_;
+  std::unique_ptr<fs::FaultEnv> faults_;
   std::unique_ptr<fs::WinFs> fs_;
   rt::Session session_;
   std::unique_ptr<Context> ctx_;

@@ -15,6 +15,10 @@ constexpr size_t kWindowBytes = 256 * 1024;
 // reads one sector's worth: random access pays for every byte it copies,
 // and a walk in index order seldom lands near the last record.
 constexpr size_t kJumpWindowBytes = 512;
+// A read this close past the window's end still continues it: a walk that
+// skips a few records at a time (every 10th) reads and writes back whole
+// windows instead of a sector per record.
+constexpr size_t kNearBytes = 4096;
 constexpr size_t kAppendFlushBytes = 1024 * 1024;
 
 }  // namespace
@@ -36,16 +40,22 @@ Status Table::FlushWindow() {
   const size_t rl = header_.record_length;
   std::string_view dirty(window_.data() + (dirty_lo_ - window_first_) * rl,
                          (dirty_hi_ - dirty_lo_ + 1) * rl);
+  // Still dirty after a failed write, so that writing again can succeed.
+  QV_RETURN_IF_ERROR(dbf_->WriteAt(RecordOffset(dirty_lo_), dirty));
   dirty_hi_ = 0;
-  return dbf_->WriteAt(RecordOffset(dirty_lo_), dirty);
+  return Status::OK();
 }
 
 Status Table::FlushAppends() {
   if (append_buf_.empty()) return Status::OK();
   append_buf_ += kEndOfFile;
-  Status s = dbf_->WriteAt(RecordOffset(file_count_ + 1), append_buf_);
+  const uint64_t end = RecordOffset(file_count_ + 1);
+  Status s = dbf_->WriteAt(end, append_buf_);
   if (!s.ok()) {
     append_buf_.pop_back();
+    // Records are counted from the file's size: a part that reached the file
+    // (a drive that filled) is cut off again, the appends stay pending.
+    if (dbf_->Truncate(end).ok()) (void)dbf_->WriteAt(end, std::string(1, kEndOfFile));
     return s;
   }
   append_buf_.clear();
@@ -57,7 +67,9 @@ Status Table::FlushAppends() {
 Status Table::LoadWindow(uint32_t recno) {
   QV_RETURN_IF_ERROR(FlushWindow());
   const size_t rl = header_.record_length;
-  const bool forwards = window_n_ != 0 && recno == window_first_ + window_n_;
+  const uint32_t end = window_first_ + window_n_;
+  const bool forwards = window_n_ != 0 && recno >= end &&
+                        static_cast<uint64_t>(recno - end) * rl < kNearBytes;
   const bool backwards = window_n_ != 0 && recno + 1 == window_first_;
   const size_t bytes = forwards || backwards || window_n_ == 0 ? kWindowBytes : kJumpWindowBytes;
   uint32_t n = static_cast<uint32_t>(std::max<size_t>(1, bytes / rl));

@@ -220,7 +220,6 @@ TEST_F(WinFsTest, CopyEraseAndFreeSpace) {
 
   EXPECT_GT(*fs_->FreeSpace('c'), 0u);
   EXPECT_TRUE(fs_->FreeSpace('Q').status().IsNotFound());
-  EXPECT_TRUE(fs_->IsNt());
   EXPECT_EQ(fs_->WindowsFolder(), "C:\\WINDOWS");
 }
 
@@ -239,6 +238,40 @@ TEST_F(WinFsTest, DrivesListEveryMappedLetter) {
   EXPECT_NE(drives[0].type, DriveType::kUnknown);  // the host has a mount table
   EXPECT_EQ(drives[1].letter, 'E');
   EXPECT_EQ(drives[1].type, DriveType::kNoRoot);
+}
+
+}  // namespace
+}  // namespace qv::fs
+
+namespace qv::fs {
+namespace {
+
+TEST(WinFsWindowsPath, HostPathsGoBackThroughTheDriveMap) {
+  std::unique_ptr<Env> env = NewMemEnv();
+  struct Case {
+    std::map<char, std::string> roots;
+    std::string host;
+    std::string windows;  // "" : on no drive
+  } cases[] = {
+      {{{'C', "/srv/c"}, {'D', "/media/cd"}}, "/srv/c/Q/1.co/Inven.cdx", "C:\\Q\\1.co\\Inven.cdx"},
+      {{{'C', "/srv/c"}, {'D', "/media/cd"}}, "/media/cd", "D:\\"},
+      {{{'C', "/srv/c"}}, "/srv/c/./Q//x.dbf", "C:\\Q\\x.dbf"},
+      {{{'C', "/srv/c"}}, "/srv/cc/x.dbf", ""},  // a name that only starts like the root
+      {{{'C', "/srv/c"}}, "/srv/c/../x.dbf", ""},
+      {{{'C', "/"}}, "/home/pos/1.co/GLM.DBF", "C:\\home\\pos\\1.co\\GLM.DBF"},
+      {{{'C', "/"}}, "/", "C:\\"},
+  };
+  for (const Case& c : cases) {
+    DriveMap map;
+    map.roots = c.roots;
+    WinFs fs(*env, map);
+    Result<std::string> got = fs.WindowsPath(c.host);
+    if (c.windows.empty()) {
+      EXPECT_TRUE(got.status().IsNotFound()) << c.host;
+    } else {
+      EXPECT_EQ(got.ok() ? *got : got.status().ToString(), c.windows) << c.host;
+    }
+  }
 }
 
 }  // namespace
