@@ -7,6 +7,7 @@ qv_test(qv_convert_test
   SOURCES
     table_convert_test.cpp
     finalize_test.cpp
+    convert_dbf_test.cpp
   DEPS qv_convert_testing)
 
 # xbtool convert runs as an administrator runs it.

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <thread>
 #include <fstream>
 #include <map>
 
@@ -207,6 +214,48 @@ TEST_F(FinalizeTest, NoCompaniesConvertsOnlyTerms) {
   EXPECT_EQ(Rows(New("terms.dbf")),
             (std::vector<std::string>{"Net 10", "Maximum 30 days", "MAXIMUM 60", "Net 30"}));
   EXPECT_TRUE(Rows(New("1.co/glm.dbf")).empty());
+}
+
+// A run killed at a seeded random moment, then run again, leaves the tables
+// one uninterrupted run leaves, and the old data as they were.
+TEST_F(FinalizeTest, KilledAnywhereThenRunAgainGivesTheSame) {
+  const std::string pristine = dir_.Sub("pristine");
+  stdfs::create_directories(pristine);
+  for (const char* part : {"data", "ZENTHOR"}) {
+    stdfs::copy(dir_.Sub(part), pristine + "/" + part, stdfs::copy_options::recursive);
+  }
+  auto restore = [&] {
+    for (const char* part : {"data", "ZENTHOR"}) {
+      stdfs::remove_all(dir_.Sub(part));
+      stdfs::copy(pristine + "/" + part, dir_.Sub(part), stdfs::copy_options::recursive);
+    }
+  };
+  const auto started = std::chrono::steady_clock::now();
+  Run({"1.co", "2.co"});
+  const auto took = std::chrono::steady_clock::now() - started;
+  const auto expected = Snapshot();
+  const auto old_expected = OldBytes();
+
+  std::mt19937 random(20261212);
+  for (int round = 0; round < 3; ++round) {
+    restore();
+    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(took) *
+                       std::uniform_real_distribution<double>(0.05, 0.95)(random);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Run({"1.co", "2.co"});
+      _exit(0);
+    }
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
+    Run({"1.co", "2.co"});
+    EXPECT_EQ(Snapshot(), expected);
+    EXPECT_EQ(OldBytes(), old_expected);
+  }
 }
 
 }  // namespace
