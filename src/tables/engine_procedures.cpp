@@ -1,7 +1,9 @@
-// The table engine's routines that the product and its data call by name
-// and that the expression library does not bind itself (ui's work-area
-// keeper calls ALIAS, SELECT and DBSELECTAREA through the registry).
+// The table engine's routines that the product and its data call by name.
+// ALIAS, SELECT and USED are also expression built-ins; both ways give the
+// same answers (work_area_functions.h), as ui's work-area keeper reaches
+// them through the registry.
 #include "platform/runtime/text.h"
+#include "platform/xbase/work_area_functions.h"
 #include "tables/detail/args.h"
 #include "tables/procedures.h"
 #include "tables/table_writes.h"
@@ -34,18 +36,19 @@ Value OnArea(Context& ctx, Op op) {
 
 void RegisterSelection(Context& ctx, rt::ProcedureRegistry& r) {
   rdd::Workspace& ws = ctx.workspace();
-  r.Register("ALIAS", [&ws](rt::Session&, Args args) -> Value {
-    return Value(ws.Alias(static_cast<int>(NumArg(args, 0, 0))));
+  xb::TableAccess* tables = ctx.host().tables;
+  r.Register("ALIAS", [tables](rt::Session&, Args args) -> Value {
+    return Value(xb::AliasOf(tables, Arg(args, 0)));
   });
-  r.Register("SELECT", [&ws](rt::Session&, Args args) -> Value {
-    return Value::Int(Arg(args, 0).IsNil() ? ws.current() : AreaArg(ws, args));
+  r.Register("SELECT", [tables](rt::Session&, Args args) -> Value {
+    return Value::Int(xb::AreaNumberOf(tables, Arg(args, 0)));
   });
   r.Register("DBSELECTAREA", [&ws](rt::Session&, Args args) -> Value {
     const int area = AreaArg(ws, args);
     if (area > 0 || Arg(args, 0).IsNumber()) (void)ws.SelectArea(area);
     return Value();
   });
-  r.Register("USED", [&ws](rt::Session&, Args) -> Value { return ws.Used(); });
+  r.Register("USED", [tables](rt::Session&, Args) -> Value { return xb::UsedNow(tables); });
   r.Register("DBCLOSEAREA", [&ctx](rt::Session&, Args) -> Value {
     (void)CloseAreaReporting(ctx);
     return Value();

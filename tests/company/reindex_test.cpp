@@ -267,6 +267,22 @@ TEST_F(ReindexTest, TheMetersCancelStopsOneBagAndTheRunGoesOn) {
             (std::vector<std::string>{"done", "cancelled", "done"}));
 }
 
+TEST_F(ReindexTest, PrintStructuresOfThePickedTables) {
+  if (!f.session().procedures().Contains("PRINTSTRU")) {
+    GTEST_SKIP() << "PRINTSTRU (the structure report) is not registered in this build";
+  }
+  Answer("select " + SelectItems({"glm", "costctr"}));
+  Answer("button 102");
+  f.Reindex("N");
+  EXPECT_TRUE(PackedOnes().empty()) << "printing changes no table";
+  std::string all;
+  for (const std::string& line : f.Lines()) all += line + "\n";
+  EXPECT_NE(all.find("Printing Structure for Chart of Accounts"), std::string::npos);
+  EXPECT_NE(all.find("Printing Structure for Cost Centers"), std::string::npos);
+  EXPECT_NE(all.find("STRUCTURE for database 2.co\\\\glm:   Chart of Accounts"), std::string::npos)
+      << "the title names the company's table and its description";
+}
+
 TEST(ReindexKeys, FieldKeysAndVariantNames) {
   const std::pair<const char*, const char*> keys[] = {
       {"CC_CODE+FIELD(2)", "CC_CODE+CC_DESC"},

@@ -29,7 +29,8 @@ const std::string& BuiltProductFolder() {
 
 }  // namespace
 
-PrintingTest::PrintingTest(bool printer_present) : MessageTest(printer_present) {
+PrintingTest::PrintingTest(bool printer_present, gui::Gui* front_end)
+    : MessageTest(printer_present, front_end) {
   fsys::copy(BuiltProductFolder(), DataFile(""), fsys::copy_options::recursive |
                                                      fsys::copy_options::overwrite_existing);
   RegisterConvertProcedures(ctx());

@@ -16,7 +16,7 @@ using shell::testing::Line;
 
 class PrintingTest : public shell::testing::MessageTest {
  protected:
-  explicit PrintingTest(bool printer_present = true);
+  explicit PrintingTest(bool printer_present = true, gui::Gui* front_end = nullptr);
 
   rt::Session& session() { return session_; }
   rt::Value Call(std::string_view name, std::initializer_list<rt::Value> args = {}) {

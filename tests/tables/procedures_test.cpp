@@ -5,6 +5,7 @@
 
 #include "platform/runtime/procedures.h"
 #include "platform/xbase/expr.h"
+#include "platform/xbase/value_text.h"
 #include "tables/record_locks.h"
 #include "tables/tables_fixture.h"
 #include "ui/work_area.h"
@@ -42,6 +43,38 @@ TEST_F(ProceduresTest, EveryRoutineIsRegistered) {
                            "ALIAS",        "SELECT",          "DBSELECTAREA"}) {
     EXPECT_TRUE(w.session().procedures().Contains(name)) << name;
   }
+}
+
+// ALIAS, SELECT and USED answer alike as expression built-ins and as
+// routines called by name.
+TEST_F(ProceduresTest, WorkAreaFunctionsAnswerAlikeBothWays) {
+  ASSERT_TRUE(Eval("USIT('inven', XXCO)").logical());
+  ASSERT_TRUE(Eval("USIT('menuwin')").logical());
+  Eval("DBSELECTAREA(5)");
+  struct Case {
+    const char* name;
+    std::vector<Value> args;
+    const char* expression;
+    Value expected;
+  } cases[] = {
+      {"ALIAS", {}, "ALIAS()", Value("")},
+      {"ALIAS", {Value::Int(2)}, "ALIAS(2)", Value("MENUWIN")},
+      {"ALIAS", {Value::Int(70000)}, "ALIAS(70000)", Value("")},
+      {"SELECT", {}, "SELECT()", Value::Int(5)},
+      {"SELECT", {Value(" inven ")}, "SELECT(' inven ')", Value::Int(1)},
+      {"SELECT", {Value("NONE")}, "SELECT('NONE')", Value::Int(0)},
+      {"SELECT", {Value::Int(2)}, "SELECT(2)", Value::Int(2)},
+      {"USED", {}, "USED()", Value(false)},
+  };
+  for (Case& c : cases) {
+    const Value called = rt::Call(w.session(), c.name, c.args);
+    const Value evaluated = Eval(c.expression);
+    EXPECT_EQ(xb::ValueText(called), xb::ValueText(c.expected)) << c.expression;
+    EXPECT_EQ(xb::ValueText(evaluated), xb::ValueText(c.expected)) << c.expression;
+  }
+  Eval("DBSELECTAREA(1)");
+  EXPECT_TRUE(rt::Call(w.session(), "USED", {}).logical());
+  EXPECT_TRUE(Eval("USED()").logical());
 }
 
 TEST_F(ProceduresTest, ExpressionsCallTheRoutinesWithTheirDefaults) {

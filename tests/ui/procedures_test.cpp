@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
 #include "platform/runtime/session.h"
 #include "ui/colors.h"
 #include "ui_fixture.h"
@@ -42,11 +45,31 @@ TEST_F(UiProceduresTest, MsgGetWritesTheByReferenceArgument) {
   EXPECT_DOUBLE_EQ(args[2].num(), 7);
 }
 
-TEST_F(UiProceduresTest, MsgGetUsesTheEntryFontVariable) {
-  session.DeclarePublic("OFONTMS12") =
-      rt::Value(std::make_shared<gui::FontObject>(gui::Font{"Ms Sans Serif", 0, -12, true}));
+// A headless front end that keeps the font of each dialog it runs.
+class FontWatchingGui : public gui::ScriptGui {
+ public:
+  using ScriptGui::ScriptGui;
+  void RunModal(gui::Dialog& dialog) override {
+    fonts.push_back(dialog.font);
+    ScriptGui::RunModal(dialog);
+  }
+  std::vector<gui::Font> fonts;
+};
+
+TEST(UiProceduresFontTest, MsgGetUsesTheEntryFontVariable) {
+  std::ostringstream out;
+  FontWatchingGui gui(gui::GuiOptions{}, gui::ScriptOptions{&out, true, nullptr});
+  RegisterEntryTemplates(gui.templates());
+  rt::Session session;
+  RegisterUiProcedures(session.procedures(), gui);
   std::vector<rt::Value> args{rt::Value("T"), rt::Value(), rt::Value("abc")};
   EXPECT_TRUE(rt::Call(session, "MSGGET", std::span<rt::Value>(args)).logical());
+  const gui::Font entry{"Arial", 0, -16, false};
+  session.DeclarePublic("OFONTMS12") = rt::Value(std::make_shared<gui::FontObject>(entry));
+  EXPECT_TRUE(rt::Call(session, "MSGGET", std::span<rt::Value>(args)).logical());
+  ASSERT_EQ(gui.fonts.size(), 2u);
+  EXPECT_EQ(gui.fonts[0], EntryFont()) << "without the variable";
+  EXPECT_EQ(gui.fonts[1], entry);
 }
 
 TEST_F(UiProceduresTest, ListSelAllFlipsItsByReferenceFlag) {

@@ -137,8 +137,6 @@ class WinFs {
   // List, also giving the host folder listed ("" when it is missing).
   Result<std::vector<DirEntry>> ListIn(std::string_view pattern, bool with_dirs,
                                        std::string* dir_host);
-  // The entry of dir_host that name means: exact, any case, or short name.
-  Result<DirEntry> FindEntry(const std::string& dir_host, const std::string& name);
 
   Env& env_;
   std::map<char, std::string> roots_;
@@ -146,6 +144,10 @@ class WinFs {
   char current_;
   std::string windows_folder_;
 };
+
+// The entry of host folder dir_host that name means, found as Windows finds
+// it: exact, any case, or short name. NotFound when none.
+Result<DirEntry> FindNameInFolder(Env& env, const std::string& dir_host, const std::string& name);
 
 // The host file a copy to host_target writes before renaming it over the
 // target: "~" + name + ".cpy" in the same folder.

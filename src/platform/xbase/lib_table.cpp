@@ -3,6 +3,7 @@
 // 0, ALIAS() "".
 #include "platform/xbase/lib_args.h"
 #include "platform/xbase/library.h"
+#include "platform/xbase/work_area_functions.h"
 
 namespace qv::xb {
 namespace {
@@ -34,9 +35,7 @@ Value FnRecCount(Evaluator& ev, Args) {
 Value FnFCount(Evaluator& ev, Args) {
   return Value::Int(Tables(ev) != nullptr ? Tables(ev)->FieldCount(Current(ev)) : 0);
 }
-Value FnUsed(Evaluator& ev, Args) {
-  return Value(Tables(ev) != nullptr && Tables(ev)->Used(Current(ev)));
-}
+Value FnUsed(Evaluator& ev, Args) { return Value(UsedNow(Tables(ev))); }
 Value FnDbf(Evaluator& ev, Args) {
   return Value(Tables(ev) != nullptr ? Tables(ev)->Dbf(Current(ev)) : std::string());
 }
@@ -48,19 +47,16 @@ Value FnFieldName(Evaluator& ev, Args a) {
   return Value(Tables(ev)->FieldName(Current(ev), static_cast<int>(n - 1)));
 }
 
-// ALIAS([area]): of the selected area by default.
+// ALIAS([area]) and SELECT([alias]) as work_area_functions.h gives them;
+// an argument of another type is an argument error.
 Value FnAlias(Evaluator& ev, Args a) {
-  if (Tables(ev) == nullptr) return Value("");
-  int64_t area = IntArgOr(ev, a, 0, Current(ev));
-  if (area < 1 || area > 65535) return Value("");
-  return Value(Tables(ev)->Alias(static_cast<int>(area)));
+  if (Given(a, 0) && !a[0].IsNumber()) ev.ArgumentError();
+  return Value(AliasOf(Tables(ev), Given(a, 0) ? a[0] : Value()));
 }
 
-// SELECT([alias]): the selected area, or the area of alias (0 when not open).
 Value FnSelect(Evaluator& ev, Args a) {
-  if (Tables(ev) == nullptr) return Value::Int(0);
-  if (!Given(a, 0)) return Value::Int(Current(ev));
-  return Value::Int(Tables(ev)->AreaOf(StrArg(ev, a, 0)));
+  if (Given(a, 0) && !a[0].IsNumber() && !a[0].IsString()) ev.ArgumentError();
+  return Value::Int(AreaNumberOf(Tables(ev), Given(a, 0) ? a[0] : Value()));
 }
 
 constexpr Builtin kTableLibrary[] = {
