@@ -1,5 +1,6 @@
 // The registration of the company subsystem's routines under their names:
-// SCRSAVE and SCRRESTORE (work-area state, work_area_state.h).
+// SCRSAVE and SCRRESTORE (work-area state, work_area_state.h), SETCOMPANY
+// (choose_company.h).
 #pragma once
 
 #include "tables/context.h"
