@@ -51,3 +51,9 @@ echo "No display: a headless tour (quorvanta-setup --help lists the script lines
 step "Start: the main window and its menu"
 step "Help > About" "choose Help>About"
 step "Help > Exit, answered Yes" "answer yes" "choose Help>Exit"
+# An install with demo data into drive C's Quorvanta_Scheduler (made anew
+# at each run); the program ends when it is done.
+rm -rf "$drive_c/Quorvanta_Scheduler"
+step "Install > Install with demo data, presets confirmed" \
+  "answer ok" "choose Install>Install with demo data"
+echo "Installed in $drive_c/Quorvanta_Scheduler:" && ls "$drive_c/Quorvanta_Scheduler"

@@ -1,12 +1,16 @@
 // CDX tags on the 1,000,000-record table (CODE C10, NAME C30, AMOUNT N12.2,
-// DATE D, FLAG L): build a tag on UPPER(NAME) and on AMOUNT (each next to
-// std::sort of the same keys, the limit of a build), 100,000 seeks on the
-// name tag (about half hit), a scan summing AMOUNT in name order, and pack
-// with both tags rebuilt after deleting every 10th record. The last
-// benchmark reports the process's peak resident memory.
+// DATE D, FLAG L; names drawn at random per record, as a real table's
+// are): build a tag on UPPER(NAME) and on AMOUNT (each next to std::sort of
+// the same keys, the limit of a build), 100,000 seeks on the name tag (about
+// half hit), a scan summing AMOUNT in name order, delete every 10th record
+// with both tags open, and pack with both tags rebuilt. The scan and the
+// deletes each have a plain C++ twin doing the same file reads and writes
+// record by record (pread/pwrite of each record, no engine). Every
+// benchmark reports the peak resident memory while it ran.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,10 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "peak_memory.h"
 #include "platform/rdd/rdd.h"
 
 namespace qv::rdd {
 namespace {
+
+using bench::PeakMbSinceLast;
+using bench::ReportPeak;
 
 constexpr uint32_t kRecords = 1000000;
 constexpr uint32_t kSeeks = 100000;
@@ -32,15 +40,27 @@ void Check(const Status& s) {
   }
 }
 
-// A name that repeats now and then, in mixed case; odd n never occur.
+// A well-mixed hash of n: record n's fields owe nothing to its neighbours'.
+uint64_t Mix(uint64_t n) {
+  n += 0x9E3779B97F4A7C15ull;
+  n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9ull;
+  n = (n ^ (n >> 27)) * 0x94D049BB133111EBull;
+  return n ^ (n >> 31);
+}
+
+// Record n's name, in mixed case; a name now and then repeats by chance, as
+// in a real table. The number is always even, so a key ending in an odd
+// digit is never found.
 std::string NameOf(uint32_t n) {
   static const char* kWords[] = {"smith", "Jones", "ADAMS", "miller", "Baker", "cLARK", "young"};
-  uint32_t h = (n / 2) * 2654435761u;
+  const uint64_t h = Mix(n);
   char text[40];
   std::snprintf(text, sizeof text, "%s %s %06u", kWords[h % 7], kWords[(h >> 8) % 7],
-                (h >> 12) % 400000 * 2);
+                static_cast<unsigned>((h >> 16) % 400000 * 2));
   return text;
 }
+
+
 
 struct Files {
   std::string dir, table, bag, packed, packed_bag;
@@ -102,12 +122,14 @@ Files& TheFiles() {
 
 void BuildTag(benchmark::State& state, const char* name, const char* key) {
   Files& f = TheFiles();
+  (void)PeakMbSinceLast();  // not the table's making
   for (auto _ : state) {
     EngineSettings settings;
     auto area = f.Open(f.table, &settings);
     Check(OrderCreate(*area, f.bag, OrderSpec{name, key, "", false, false}, nullptr));
     Check(area->Close());
   }
+  ReportPeak(state);
 }
 
 void BM_BuildNameTag(benchmark::State& state) { BuildTag(state, "NAME", "UPPER(NAME)"); }
@@ -135,6 +157,7 @@ void BM_StdSortNameKeys(benchmark::State& state) {
     std::sort(keys.begin(), keys.end());
     benchmark::DoNotOptimize(keys.data());
   }
+  ReportPeak(state);
   ReleaseHeap();
 }
 
@@ -149,6 +172,7 @@ void BM_StdSortAmountKeys(benchmark::State& state) {
     std::sort(keys.begin(), keys.end());
     benchmark::DoNotOptimize(keys.data());
   }
+  ReportPeak(state);
   ReleaseHeap();
 }
 
@@ -173,6 +197,7 @@ void BM_Seek100k(benchmark::State& state) {
     }
   }
   state.counters["found"] = found;
+  ReportPeak(state);
 }
 
 void BM_ScanNameOrder(benchmark::State& state) {
@@ -187,29 +212,136 @@ void BM_ScanNameOrder(benchmark::State& state) {
     for (Check(area->GoTop()); !area->Eof(); Check(area->Skip(1))) sum += area->Get(amount)->num();
   }
   benchmark::DoNotOptimize(sum);
+  ReportPeak(state);
+}
+
+// The file's records in name order (the tag's order, taken once), and where
+// AMOUNT lies in a record: what the plain twins need.
+struct PlainLayout {
+  std::vector<uint32_t> name_order;
+  uint64_t header_length = 0;
+  size_t record_length = 0, amount_offset = 0, amount_length = 0;
+};
+
+const PlainLayout& Layout() {
+  static const PlainLayout layout = [] {
+    Files& f = TheFiles();
+    PlainLayout l;
+    EngineSettings settings;
+    auto area = f.Open(f.table, &settings);
+    const DbfHeader& h = area->table().header();
+    l.header_length = h.header_length;
+    l.record_length = h.record_length;
+    for (const FieldInfo& field : h.fields) {
+      if (field.name == "AMOUNT") {
+        l.amount_offset = field.offset;
+        l.amount_length = field.length;
+      }
+    }
+    Check(SetFocus(*area, "NAME"));
+    for (Check(area->GoTop()); !area->Eof(); Check(area->Skip(1))) {
+      l.name_order.push_back(area->RecNo());
+    }
+    Check(area->Close());
+    return l;
+  }();
+  return layout;
+}
+
+// The scan's twin: each record read by itself (pread) in name order and its
+// AMOUNT text turned into a number; no index walk.
+void BM_PlainScanNameOrder(benchmark::State& state) {
+  const PlainLayout& l = Layout();
+  const int fd = ::open(TheFiles().table.c_str(), O_RDONLY);
+  std::vector<char> record(l.record_length);
+  double sum = 0;
+  for (auto _ : state) {
+    sum = 0;
+    for (uint32_t recno : l.name_order) {
+      const off_t at = static_cast<off_t>(l.header_length + (recno - 1) * l.record_length);
+      if (::pread(fd, record.data(), record.size(), at) != static_cast<ssize_t>(record.size())) {
+        std::abort();
+      }
+      char text[32] = {};
+      std::memcpy(text, record.data() + l.amount_offset, l.amount_length);
+      sum += std::strtod(text, nullptr);
+    }
+  }
+  ::close(fd);
+  benchmark::DoNotOptimize(sum);
+  ReportPeak(state);
+}
+
+// Copies the table and its bag to the pack's files (not timed).
+void CopyForPack(benchmark::State& state) {
+  Files& f = TheFiles();
+  state.PauseTiming();
+  const auto over = std::filesystem::copy_options::overwrite_existing;
+  std::filesystem::copy_file(f.table, f.packed, over);
+  std::filesystem::copy_file(f.bag, f.packed_bag, over);
+  state.ResumeTiming();
+}
+
+// Every 10th record of the pack's copy deleted through the work area with
+// both tags open (the structural bag opens with the table): each delete
+// keeps the tags current. The area stays open.
+std::unique_ptr<WorkArea> DeleteEvery10th(const EngineSettings* settings) {
+  Files& f = TheFiles();
+  auto area = f.Open(f.packed, settings);
+  for (uint32_t r = 10; r <= kRecords; r += 10) {
+    Check(area->GoTo(r));
+    Check(area->Delete());
+  }
+  Check(area->Flush());
+  return area;
+}
+
+void BM_DeleteEvery10thTagsOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    CopyForPack(state);
+    EngineSettings settings;
+    auto area = DeleteEvery10th(&settings);
+    state.PauseTiming();
+    Check(area->Close());
+    state.ResumeTiming();
+  }
+  ReportPeak(state);
+}
+
+// The deletes' twin: read each 10th record, set its flag, write it back.
+void BM_PlainDeleteEvery10th(benchmark::State& state) {
+  const PlainLayout& l = Layout();
+  Files& f = TheFiles();
+  for (auto _ : state) {
+    CopyForPack(state);
+    const int fd = ::open(f.packed.c_str(), O_RDWR);
+    std::vector<char> record(l.record_length);
+    for (uint32_t r = 10; r <= kRecords; r += 10) {
+      const off_t at = static_cast<off_t>(l.header_length + (r - 1) * l.record_length);
+      if (::pread(fd, record.data(), record.size(), at) != static_cast<ssize_t>(record.size())) {
+        std::abort();
+      }
+      record[0] = '*';
+      if (::pwrite(fd, record.data(), record.size(), at) != static_cast<ssize_t>(record.size())) {
+        std::abort();
+      }
+    }
+    ::close(fd);
+  }
+  ReportPeak(state);
 }
 
 void BM_PackBothTags(benchmark::State& state) {
-  Files& f = TheFiles();
   for (auto _ : state) {
+    CopyForPack(state);
     state.PauseTiming();
-    const auto over = std::filesystem::copy_options::overwrite_existing;
-    std::filesystem::copy_file(f.table, f.packed, over);
-    std::filesystem::copy_file(f.bag, f.packed_bag, over);
     EngineSettings settings;
-    auto area = f.Open(f.packed, &settings);
-    for (uint32_t r = 10; r <= kRecords; r += 10) {
-      Check(area->GoTo(r));
-      Check(area->Delete());
-    }
-    Check(area->Flush());
+    auto area = DeleteEvery10th(&settings);
     state.ResumeTiming();
     Check(Pack(area->table()));
     Check(area->Close());
   }
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  ReportPeak(state);
 }
 
 // Order matters: the seeks, the scan and the pack use the tags built first.
@@ -219,6 +351,9 @@ BENCHMARK(BM_BuildAmountTag)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 BENCHMARK(BM_StdSortAmountKeys)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Seek100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ScanNameOrder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PlainScanNameOrder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_DeleteEvery10thTagsOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PlainDeleteEvery10th)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PackBothTags)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "peak_memory.h"
 #include "platform/rdd/rdd.h"
 
 namespace qv::rdd {
 namespace {
+
+using bench::ReportPeak;
 
 constexpr uint32_t kRecords = 1000000;
 
@@ -77,6 +80,7 @@ void AppendAll(const std::string& path) {
 
 void BM_Append(benchmark::State& state) {
   for (auto _ : state) AppendAll(Files().table);
+  ReportPeak(state);
 }
 
 void BM_ScanSumAmount(benchmark::State& state) {
@@ -91,6 +95,7 @@ void BM_ScanSumAmount(benchmark::State& state) {
     for (Check(area.GoTop()); !area.Eof(); Check(area.Skip(1))) sum += area.Get(amount)->num();
   }
   benchmark::DoNotOptimize(sum);
+  ReportPeak(state);
 }
 
 void BM_ReadFile(benchmark::State& state) {
@@ -107,6 +112,7 @@ void BM_ReadFile(benchmark::State& state) {
     } while (got == buf.size());
   }
   benchmark::DoNotOptimize(total);
+  ReportPeak(state);
 }
 
 void BM_DeleteEvery10th(benchmark::State& state) {
@@ -121,6 +127,7 @@ void BM_DeleteEvery10th(benchmark::State& state) {
     }
     Check(area.Close());
   }
+  ReportPeak(state);
 }
 
 void BM_Pack(benchmark::State& state) {
@@ -134,6 +141,7 @@ void BM_Pack(benchmark::State& state) {
     Check(Pack(**table));
     Check((*table)->Close());
   }
+  ReportPeak(state);
 }
 
 // Order matters: the scan and the deletes use the table the append made.

@@ -1,6 +1,8 @@
 #include "app/registration.h"
 
 #include "company/procedures.h"
+#include "convert/procedures.h"
+#include "install/procedures.h"
 #include "shell/messages/procedures.h"
 #include "tables/procedures.h"
 #include "ui/procedures.h"
@@ -11,9 +13,13 @@ std::shared_ptr<shell::ShellState> RegisterAllProcedures(tables::Context& ctx,
                                                          shell::StartupOptions options) {
   ui::RegisterUiProcedures(ctx.session().procedures(), ctx.gui());
   tables::RegisterTableProcedures(ctx);
+  convert::RegisterConvertProcedures(ctx);
   company::RegisterCompanyProcedures(ctx);
   shell::RegisterMessageProcedures(ctx);
-  return shell::RegisterStartupProcedures(ctx, std::move(options));
+  std::shared_ptr<shell::ShellState> state =
+      shell::RegisterStartupProcedures(ctx, std::move(options));
+  install::RegisterInstallProcedures(ctx, *state);
+  return state;
 }
 
 }  // namespace qv::app

@@ -9,8 +9,9 @@
 
 namespace qv::app {
 
-// The dialogs (ui), the table access layer, company maintenance, the message
-// routines and start-up. Returns start-up's shared state.
+// The dialogs (ui), the table access layer, conversion and printing, company
+// maintenance, the message routines, start-up and the installer. Returns
+// start-up's shared state.
 std::shared_ptr<shell::ShellState> RegisterAllProcedures(tables::Context& ctx,
                                                          shell::StartupOptions options);
 

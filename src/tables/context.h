@@ -10,7 +10,7 @@
 #include "platform/fs/env.h"
 #include "platform/fs/win_fs.h"
 #include "platform/gui/gui.h"
-#include "platform/rdd/table_access.h"
+#include "platform/rdd/evaluator_binding.h"
 #include "platform/rdd/workspace.h"
 #include "platform/runtime/session.h"
 #include "platform/xbase/expr.h"

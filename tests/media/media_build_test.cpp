@@ -125,6 +125,10 @@ TEST_F(MediaBuild, IndexBagsHoldEveryRecordsKey) {
       EXPECT_EQ((*table)->header().HasStructuralBag(), HasStructuralBag(t, tags)) << t.source;
       for (const TagDef& tag : tags) {
         SCOPED_TRACE(t.source + " tag " + tag.name);
+        // Lower-case extension beside an upper-case table: other runtimes on
+        // Linux look for ".cdx".
+        const std::string bag_file = BagFileName(t, tag);
+        EXPECT_EQ(bag_file.substr(bag_file.size() - 4), ".cdx");
         Result<std::unique_ptr<rdd::cdx::Bag>> bag =
             rdd::cdx::Bag::Open(*env_, dir + "/" + BagFileName(t, tag), rdd::cdx::BagOptions());
         ASSERT_TRUE(bag.ok()) << bag.status().ToString();

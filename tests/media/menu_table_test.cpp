@@ -137,6 +137,11 @@ Dispatch Choose(const MenuRow& row, size_t recno, std::vector<rt::Value> answers
     s.Assign("XXVCO", rt::Value(id + ".co\\"));
     return rt::Value(true);
   });
+  // The company-code check of the "New company" row lets every code through.
+  session.procedures().Register("CHKNEWCO", [&](rt::Session&, std::span<rt::Value> args) {
+    d.other_calls.push_back("CHKNEWCO " + (!args.empty() && args[0].IsString() ? args[0].str() : ""));
+    return rt::Value(true);
+  });
   session.procedures().Register("USIT", [&](rt::Session&, std::span<rt::Value> args) {
     std::string call = "USIT";
     for (const rt::Value& a : args) call += " " + (a.IsString() ? a.str() : std::string("?"));
@@ -202,7 +207,8 @@ TEST(MenuTable, CompanySetupAsksCodeAndDateFirst) {
   EXPECT_EQ(d.command, "MSC");
   EXPECT_EQ(d.seen["ID"].str(), "7  ");
   EXPECT_EQ(d.seen["XXVDATE"].date(), day);
-  EXPECT_EQ(d.other_calls.size(), 2u);
+  ASSERT_EQ(d.other_calls.size(), 3u);
+  EXPECT_EQ(d.other_calls[2], "CHKNEWCO 7  ") << "the code is checked before MSC runs";
   // A cancelled prompt (MSG gives NIL) runs the no-op command instead.
   Dispatch cancelled = Choose(rows[i], i + 1, {});
   EXPECT_EQ(cancelled.command, "GETIT");

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "platform/gui/qt/label_fit.h"
 #include "platform/gui/qt/qt_gui.h"
 #include "platform/gui/qt/qt_test_app.h"
 #include "ui/msg_get.h"
@@ -50,6 +51,63 @@ TEST_F(UiQtTest, MsgGetTypedTextConfirmedWithEnter) {
   EXPECT_TRUE(MsgGet(gui, MsgGetRequest{"Company name", "Name:", "", EntryFont()}, value));
   EXPECT_EQ(title, "Company name");
   EXPECT_EQ(value.str(), "Acme Supply     ");
+}
+
+// Where the dialog's texts do not fit the template's measures, labels
+// wrap and take the height they need, or the dialog grows: no label is
+// narrower or lower than its text, none overlaps another control, all stay
+// inside the dialog. Each entry template, with a short and a long prompt;
+// a screenshot of each in the build folder.
+TEST_F(UiQtTest, MsgGetLabelsNeverClipTheirPrompt) {
+  struct Case {
+    const char* name;
+    rt::Value value;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {"msgget3_code", rt::Value("001"), "Company code:"},
+      {"msgget3_long", rt::Value("001"),
+       "Code of the company whose tables are to be re-indexed now:"},
+      {"msgget3_date", rt::Value(rt::Date::FromYmd(2026, 12, 11)),
+       "Date of the first day of the new fiscal year:"},
+      {"msgget2_number", rt::Value::Int(12), "Number of copies of every report to print:"},
+      {"msgget1_text", rt::Value("A company name of some length"),
+       "Name of the company as it is printed at the top of every report and statement:"},
+      {"msgget1_word", rt::Value("A company name of some length"),
+       "Supercalifragilisticexpialidociously-long-word:"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> faults;
+    int labels = 0;
+    WhenModalShown([&](QWidget* modal) {
+      QApplication::processEvents();
+      const QRect inside(QPoint(0, 0), modal->size());
+      for (QLabel* label : modal->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        ++labels;
+        const QString what = label->text();
+        const QSize needs = gui::TextNeeds(*label, label->width());
+        if (needs.width() > label->width() || needs.height() > label->height()) {
+          faults.push_back("clipped: " + what.toStdString());
+        }
+        if (!inside.contains(label->geometry())) faults.push_back("outside: " + what.toStdString());
+        for (QWidget* other : modal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+          if (other != label && other->isVisible() && other->geometry().intersects(label->geometry())) {
+            faults.push_back("overlaps: " + what.toStdString());
+          }
+        }
+      }
+      for (QWidget* other : modal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!inside.contains(other->geometry())) faults.push_back("control outside");
+      }
+      SaveScreenshot(modal, c.name);
+      QTest::keyClick(modal->findChild<QLineEdit*>(), Qt::Key_Return);
+    });
+    rt::Value value = c.value;
+    EXPECT_TRUE(MsgGet(gui, MsgGetRequest{"Prompt", c.prompt, "", EntryFont()}, value)) << c.name;
+    EXPECT_EQ(labels, 1) << c.name;
+    EXPECT_TRUE(faults.empty()) << c.name << ": " << faults.front();
+  }
 }
 
 TEST_F(UiQtTest, MsgGetEscapeConfirmsTheEditedValue) {

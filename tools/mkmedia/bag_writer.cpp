@@ -1,13 +1,13 @@
 #include "bag_writer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 
 #include "cell_value.h"
 #include "platform/rdd/cdx/cdx_bag.h"
 #include "platform/rdd/dbf_format.h"
+#include "platform/rdd/orders.h"
 #include "platform/runtime/session.h"
 #include "platform/xbase/expr.h"
 #include "source_table_access.h"
@@ -122,10 +122,9 @@ std::vector<TagDef> TagsFromDictionary(const TableSource& filedict, const TableS
 std::string BagFileName(const TableSource& table, const TagDef& t) {
   std::string base =
       t.bag.empty() || rdd::SameFieldName(t.bag, table.BaseName()) ? table.BaseName() : t.bag;
-  // The extension follows the case of the table's own (".DBF" -> ".CDX").
-  bool upper =
-      !table.file_name.empty() && std::isupper(static_cast<unsigned char>(table.file_name.back()));
-  return base + (upper ? ".CDX" : ".cdx");
+  // Lower case whatever the table's own: other runtimes on Linux look for
+  // ".cdx", and our engine finds either.
+  return base + rdd::kOrderBagExt;
 }
 
 bool HasStructuralBag(const TableSource& table, const std::vector<TagDef>& tags) {

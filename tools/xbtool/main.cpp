@@ -22,6 +22,8 @@ const char kUsage[] =
     "  index TABLE --bag BAG --tag TAG --key EXPR [--for EXPR] [--unique] [--descending]\n"
     "  order TABLE --bag BAG --tag TAG [--deleted on|off]\n"
     "  seek TABLE --bag BAG --tag TAG KEY [--soft]\n"
+    "  convert OLD NEW           refill NEW from OLD field by field by name, converting\n"
+    "                            types as the data conversion does; its log on stderr\n"
     "  --help                    this text\n"
     "\n"
     "Windows paths are resolved through QUORVANTA_DRIVES (see README.md).\n";
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
   int rest_argc = argc - 2;
   char** rest_argv = argv + 2;
   if (std::strcmp(verb, "eval") == 0) return qv::xbtool::VerbEval(rest_argc, rest_argv);
+  if (std::strcmp(verb, "convert") == 0) return qv::xbtool::VerbConvert(rest_argc, rest_argv);
   for (const char* v : {"dump", "create", "pack", "zap", "check"}) {
     if (std::strcmp(verb, v) == 0) return qv::xbtool::VerbTable(verb, rest_argc, rest_argv);
   }

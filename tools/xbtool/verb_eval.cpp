@@ -50,7 +50,7 @@ int VerbEval(int argc, char** argv) {
     std::fprintf(stderr, "xbtool: %s\n", clock.status().message().c_str());
     return 2;
   }
-  Result<fs::DriveMap> drives = fs::MakeDriveMap(fs::DriveSettingsFromProcess());
+  Result<fs::DriveMap> drives = ToolDriveMap();
   if (!drives.ok()) {
     std::fprintf(stderr, "xbtool: %s\n", drives.status().message().c_str());
     return 2;

@@ -119,13 +119,14 @@ int Run(const std::string& verb, const IndexArgs& a) {
   std::unique_ptr<fs::Env> env = fs::NewHostEnv();
   auto table = ToolHostPath(*env, a.table);
   if (!table.ok()) return Fail(table.status());
-  auto bag = ToolHostPath(*env, a.bag);
-  if (!bag.ok()) return Fail(bag.status());
-  std::string bag_path = *bag;
-  const size_t slash = bag_path.find_last_of('/');
-  if (bag_path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
-    bag_path += rdd::kOrderBagExt;
+  std::string bag_name = a.bag;
+  const size_t slash = bag_name.find_last_of("/\\");
+  if (bag_name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
+    bag_name += rdd::kOrderBagExt;
   }
+  auto bag = ToolHostPath(*env, bag_name);
+  if (!bag.ok()) return Fail(bag.status());
+  const std::string& bag_path = *bag;
   rdd::Workspace ws(*env);
   ws.settings().deleted = a.hide_deleted;
   rdd::UseArgs use;

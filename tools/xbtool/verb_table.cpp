@@ -36,9 +36,20 @@ bool IsWindowsPath(const std::string& path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
+// A host path's last name is found in any case, as the engine finds the
+// names a program gives: "CREDCRD.CDX" for "CREDCRD.cdx". A name
+// found in no case stays as written (a file the verb creates).
 Result<std::string> HostPath(fs::Env& env, const std::string& path) {
-  if (!IsWindowsPath(path)) return path;
-  QV_ASSIGN_OR_RETURN(fs::DriveMap drives, fs::MakeDriveMap(fs::DriveSettingsFromProcess()));
+  if (!IsWindowsPath(path)) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return path;
+    Result<fs::DirEntry> found = fs::FindNameInFolder(env, dir, name);
+    if (!found.ok()) return found.status().IsNotFound() ? Result<std::string>(path) : found.status();
+    return path.substr(0, path.size() - name.size()) + found->name;
+  }
+  QV_ASSIGN_OR_RETURN(fs::DriveMap drives, ToolDriveMap());
   fs::WinFs win(env, std::move(drives), fs::WindowsFolderFromProcess());
   return win.Resolve(path);
 }
@@ -86,10 +97,11 @@ int Rewrite(fs::Env& env, const std::string& path, bool pack) {
 }
 
 int Check(fs::Env& env, const std::string& path) {
-  std::vector<std::string> faults;
+  std::vector<std::string> faults, notes;
   const rdd::BagOpener opener = rdd::CdxBagOpener();
-  Status s = rdd::CheckTable(env, path, &opener, &faults);
+  Status s = rdd::CheckTable(env, path, &opener, &faults, &notes);
   if (!s.ok()) return Fail(s);
+  for (const std::string& n : notes) std::printf("note: %s\n", n.c_str());
   for (const std::string& f : faults) std::printf("fault: %s\n", f.c_str());
   if (faults.empty()) std::printf("%s: sound\n", path.c_str());
   return faults.empty() ? 0 : 1;
@@ -99,6 +111,14 @@ int Check(fs::Env& env, const std::string& path) {
 
 Result<std::string> ToolHostPath(fs::Env& env, const std::string& path) {
   return HostPath(env, path);
+}
+
+// The current folder is no installation media here: one that holds a mapped
+// drive stays unmapped rather than refusing the run.
+Result<fs::DriveMap> ToolDriveMap() {
+  fs::DriveSettings settings = fs::DriveSettingsFromProcess();
+  settings.unmapped_start_ok = true;
+  return fs::MakeDriveMap(settings);
 }
 
 int VerbTable(const char* verb, int argc, char** argv) {

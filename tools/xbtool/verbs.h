@@ -4,15 +4,21 @@
 
 #include <string>
 
+#include "platform/fs/drive_map.h"
 #include "platform/fs/env.h"
 
 namespace qv::xbtool {
 
-// A TABLE argument as a host path: Windows paths go through the drive map.
+// A TABLE or BAG argument as a host path: Windows paths go through the
+// drive map; the last name of a host path is found in any case.
 Result<std::string> ToolHostPath(fs::Env& env, const std::string& path);  // verb_table.cpp
+// The drive map from the environment, the current folder left unmapped
+// when it holds a mapped drive.
+Result<fs::DriveMap> ToolDriveMap();  // verb_table.cpp
 
 int VerbEval(int argc, char** argv);    // verb_eval.cpp
 int VerbTable(const char* verb, int argc, char** argv);  // verb_table.cpp: dump create pack zap check
 int VerbIndex(const char* verb, int argc, char** argv);  // verb_index.cpp: index order seek
+int VerbConvert(int argc, char** argv);  // verb_convert.cpp
 
 }  // namespace qv::xbtool

@@ -1,5 +1,6 @@
 #include "platform/fs/drive_map.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -72,12 +73,18 @@ Result<DriveMap> MakeDriveMap(const DriveSettings& settings) {
     QV_ASSIGN_OR_RETURN(map, ParseDriveMap(settings.drives, settings.start_dir));
   }
   if (!map.roots.count('C')) {
-    std::string data = !settings.xdg_data_home.empty() && settings.xdg_data_home[0] == '/'
-                           ? settings.xdg_data_home
-                           : settings.home + "/.local/share";
-    if (data[0] != '/') {
+    auto absolute = [](const std::string& dir) { return !dir.empty() && dir[0] == '/'; };
+    std::string data;
+    if (absolute(settings.xdg_data_home)) {
+      data = settings.xdg_data_home;
+    } else if (absolute(settings.home)) {
+      data = settings.home + "/.local/share";
+    } else if (absolute(settings.account_home)) {
+      data = settings.account_home + "/.local/share";
+    } else {
       return Status::InvalidArgument(
-          "drive map: neither XDG_DATA_HOME nor HOME is set for drive C");
+          "drive map: no home folder for drive C (HOME is unset or relative and the account has "
+          "none); set HOME, XDG_DATA_HOME or QUORVANTA_DRIVES");
     }
     map.roots['C'] = NormalizeHostPath(data + "/quorvanta/c", "/");
   }
@@ -99,6 +106,11 @@ Result<DriveMap> MakeDriveMap(const DriveSettings& settings) {
     if (map.roots.count(letter)) continue;
     for (const auto& [other, root] : map.roots) {
       if (IsWithin(root, start)) {
+        if (settings.unmapped_start_ok) {
+          map.current = 'C';
+          map.current_dir = "";
+          return map;
+        }
         return Status::InvalidArgument(
             std::string("drive map: the start folder ") + start + " would become drive " + letter +
             " but holds drive " + other + " (" + root +
@@ -121,6 +133,15 @@ DriveSettings DriveSettingsFromProcess() {
   }
   if (const char* v = std::getenv("XDG_DATA_HOME")) s.xdg_data_home = v;
   if (const char* v = std::getenv("HOME")) s.home = v;
+  if (s.home.empty() || s.home[0] != '/') {  // only asked when it matters
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(::getuid(), &entry, buf, sizeof buf, &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr) {
+      s.account_home = found->pw_dir;
+    }
+  }
   char buf[PATH_MAX];
   if (::getcwd(buf, sizeof buf) != nullptr) s.start_dir = buf;
   s.canonical = [](const std::string& path) {

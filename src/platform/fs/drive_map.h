@@ -31,15 +31,22 @@ struct DriveSettings {
   std::string drives;       // its value
   std::string xdg_data_home;
   std::string home;
+  std::string account_home;  // the user's home in the password database
   std::string start_dir;  // the host folder the program starts in (absolute)
   // Turns an existing folder into its canonical form (symbolic links
   // resolved), so that the start folder is found under a linked root.
   std::function<std::string(const std::string&)> canonical;
+  // A tool's current folder is no installation media: when it would become
+  // a drive around a mapped one it stays unmapped (current drive C) instead
+  // of refusing.
+  bool unmapped_start_ok = false;
 };
 
 // The whole rule: the parsed map (drive C under $XDG_DATA_HOME, else
-// $HOME/.local/share, in "quorvanta/c" when no C is mapped), then the start
-// folder: on the drive holding it, or on the first free letter from D.
+// $HOME/.local/share, in "quorvanta/c" when no C is mapped; an unset or
+// relative value is skipped, and without HOME the account's home stands in),
+// then the start folder: on the drive holding it, or on the first free
+// letter from D.
 Result<DriveMap> MakeDriveMap(const DriveSettings& settings);
 
 // DriveSettings from the environment and the current folder of this process.

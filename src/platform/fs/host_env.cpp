@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,12 +50,26 @@ FileInfo InfoFromStat(const struct stat& st) {
   return info;
 }
 
+// Small reads of a file held exclusively come from a read-only mapping of
+// it: an index walk reads records at random, and a system call per record
+// costs many times a copy from the page cache. Only while the exclusive
+// share lock keeps other openers out, so that only this object changes the
+// file's size (a file cut shorter under a mapping would fault); large reads
+// and files of other share modes use pread.
 class HostFile : public File {
  public:
   HostFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~HostFile() override { ::close(fd_); }  // releases its flock and OFD locks
+  ~HostFile() override {
+    Unmap();
+    ::close(fd_);  // releases its flock and OFD locks
+  }
 
   Status ReadAt(uint64_t offset, size_t n, char* buf, size_t* got) override {
+    if (n <= kMappedReadMax && Mapped(offset, n)) {
+      std::memcpy(buf, map_ + offset, n);
+      *got = n;
+      return Status::OK();
+    }
     *got = 0;
     while (*got < n) {
       ssize_t r = ::pread(fd_, buf + *got, n - *got, static_cast<off_t>(offset + *got));
@@ -78,6 +94,7 @@ class HostFile : public File {
       }
       done += static_cast<size_t>(r);
     }
+    if (exclusive_) known_size_ = std::max<uint64_t>(known_size_, offset + data.size());
     return Status::OK();
   }
 
@@ -88,9 +105,12 @@ class HostFile : public File {
   }
 
   Status Truncate(uint64_t size) override {
+    Unmap();
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      if (exclusive_) exclusive_ = KnowSize();
       return ErrnoStatus("truncate", path_, errno);
     }
+    known_size_ = size;
     return Status::OK();
   }
 
@@ -108,6 +128,8 @@ class HostFile : public File {
       if (errno == EWOULDBLOCK) return Status::LockBusy("file in use: " + path_);
       return ErrnoStatus("flock", path_, errno);
     }
+    Unmap();
+    exclusive_ = mode == ShareMode::kExclusive && KnowSize();
     return Status::OK();
   }
 
@@ -140,8 +162,45 @@ class HostFile : public File {
     return Status::OK();
   }
 
+  static constexpr size_t kMappedReadMax = 4096;
+  static constexpr uint64_t kMapMinSize = 64 * 1024;  // below it pread is as good
+
+  bool KnowSize() {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return false;
+    known_size_ = static_cast<uint64_t>(st.st_size);
+    return true;
+  }
+
+  // Whether [offset, offset + n) can be read from the mapping, mapping the
+  // file as it is now when it grew past the mapping.
+  bool Mapped(uint64_t offset, size_t n) {
+    if (map_ != nullptr && offset + n <= map_len_) return true;
+    if (!exclusive_ || offset + n > known_size_ || known_size_ < kMapMinSize) return false;
+    Unmap();
+    void* at = ::mmap(nullptr, known_size_, PROT_READ, MAP_SHARED, fd_, 0);
+    if (at == MAP_FAILED) {
+      exclusive_ = false;  // pread from here on
+      return false;
+    }
+    (void)::madvise(at, known_size_, MADV_RANDOM);  // no read-ahead around each record
+    map_ = static_cast<const char*>(at);
+    map_len_ = known_size_;
+    return true;
+  }
+
+  void Unmap() {
+    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), map_len_);
+    map_ = nullptr;
+    map_len_ = 0;
+  }
+
   int fd_;
   std::string path_;
+  bool exclusive_ = false;   // this object holds the exclusive share lock
+  uint64_t known_size_ = 0;  // the file's size while exclusive_
+  const char* map_ = nullptr;
+  uint64_t map_len_ = 0;
 };
 
 class HostEnv : public Env {

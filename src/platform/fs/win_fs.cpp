@@ -20,10 +20,6 @@ std::string JoinBackslashes(const std::vector<std::string>& names) {
   return out;
 }
 
-char UpperLetter(char letter) {
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-}
-
 }  // namespace
 
 WinFs::WinFs(Env& env, DriveMap drives, std::string windows_folder)
@@ -35,7 +31,7 @@ WinFs::WinFs(Env& env, DriveMap drives, std::string windows_folder)
 }
 
 Status WinFs::ChangeDrive(char letter) {
-  letter = UpperLetter(letter);
+  letter = UpperAscii(letter);
   if (!roots_.count(letter))
     return Status::NotFound(std::string("drive ") + letter + ": is not mapped");
   current_ = letter;
@@ -43,7 +39,7 @@ Status WinFs::ChangeDrive(char letter) {
 }
 
 std::string WinFs::CurrentDir(char letter) const {
-  auto it = current_dirs_.find(letter == 0 ? current_ : UpperLetter(letter));
+  auto it = current_dirs_.find(letter == 0 ? current_ : UpperAscii(letter));
   return it == current_dirs_.end() ? "" : JoinBackslashes(it->second);
 }
 
@@ -58,7 +54,7 @@ Status WinFs::ChangeDir(std::string_view path) {
 }
 
 std::string WinFs::Root(char letter) const {
-  auto it = roots_.find(UpperLetter(letter));
+  auto it = roots_.find(UpperAscii(letter));
   return it == roots_.end() ? "" : it->second;
 }
 
@@ -88,11 +84,11 @@ Result<std::pair<char, std::vector<std::string>>> WinFs::Absolute(const WinPath&
   return std::make_pair(drive, std::move(parts));
 }
 
-Result<DirEntry> WinFs::FindEntry(const std::string& dir_host, const std::string& name) {
-  Result<FileInfo> exact = env_.Stat(JoinHost(dir_host, name));
+Result<DirEntry> FindNameInFolder(Env& env, const std::string& dir_host, const std::string& name) {
+  Result<FileInfo> exact = env.Stat(JoinHost(dir_host, name));
   if (exact.ok()) return DirEntry{name, *exact};
   if (!exact.status().IsNotFound()) return exact.status();
-  QV_ASSIGN_OR_RETURN(std::vector<DirEntry> entries, env_.List(dir_host));
+  QV_ASSIGN_OR_RETURN(std::vector<DirEntry> entries, env.List(dir_host));
   const DirEntry* found = nullptr;
   for (const DirEntry& e : entries) {
     // Several spellings of one name: take the first in byte order, so the
@@ -166,7 +162,7 @@ Result<WinFs::Located> WinFs::Walk(char drive, const std::vector<std::string>& p
     bool last = pending.empty();
     std::string dir = HostOf(drive, loc.names);
     if (HasWildcards(part)) return Status::InvalidArgument("path: wildcard in \"" + part + "\"");
-    Result<DirEntry> entry = FindEntry(dir, part);
+    Result<DirEntry> entry = FindNameInFolder(env_, dir, part);
     if (!entry.ok()) {
       if (!entry.status().IsNotFound()) return entry.status();
       if (!last) return Status::NotFound("no folder " + part + " in " + dir);

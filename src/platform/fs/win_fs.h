@@ -67,9 +67,12 @@ class WinFs {
   bool Exists(std::string_view path_or_pattern);
   bool IsDir(std::string_view path);
   // Copies the bytes of from to to, which is created or replaced and gets the
-  // current time. NotFound when from is missing; InvalidArgument when both
-  // name the same file; LockBusy when another open file holds a share mode
-  // on the target.
+  // current time. The bytes go to a file beside the target (CopyTempName),
+  // are synced and renamed over it, so the target is always the old file or
+  // the whole new one; on failure the beside file is removed. NotFound when
+  // from or the target's folder is missing; InvalidArgument when both name
+  // the same file; LockBusy when another open file holds a share mode on the
+  // target (nothing is written then).
   Status Copy(std::string_view from, std::string_view to);
   // Erases one file (a link itself, not what it points to). NotFound when
   // missing; InvalidArgument for a folder.
@@ -125,6 +128,8 @@ class WinFs {
   // is allowed: it is a new entry.
   Result<Located> Walk(char drive, const std::vector<std::string>& parts, bool follow_last = true);
   Result<Located> Locate(std::string_view path, bool follow_last = true);
+  // Copies in to a new file temp and syncs it.
+  Status WriteCopy(File& in, const std::string& temp);
   Result<LinkTarget> ReadLinkInDrive(char drive, const std::string& link, int* hops);
   std::string HostOf(char drive, const std::vector<std::string>& names) const;
   // What the drive's root is; a root given as a link to a folder is a folder.
@@ -132,8 +137,6 @@ class WinFs {
   // List, also giving the host folder listed ("" when it is missing).
   Result<std::vector<DirEntry>> ListIn(std::string_view pattern, bool with_dirs,
                                        std::string* dir_host);
-  // The entry of dir_host that name means: exact, any case, or short name.
-  Result<DirEntry> FindEntry(const std::string& dir_host, const std::string& name);
 
   Env& env_;
   std::map<char, std::string> roots_;
@@ -141,6 +144,14 @@ class WinFs {
   char current_;
   std::string windows_folder_;
 };
+
+// The entry of host folder dir_host that name means, found as Windows finds
+// it: exact, any case, or short name. NotFound when none.
+Result<DirEntry> FindNameInFolder(Env& env, const std::string& dir_host, const std::string& name);
+
+// The host file a copy to host_target writes before renaming it over the
+// target: "~" + name + ".cpy" in the same folder.
+std::string CopyTempName(const std::string& host_target);
 
 // Gives a drive C that is missing or empty what a Windows drive has: the
 // Windows folder (from windows_folder) with "system", "Start Menu\Programs"

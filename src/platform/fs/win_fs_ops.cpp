@@ -25,7 +25,18 @@ std::string ReadSmallFile(Env& env, const std::string& path) {
   return text;
 }
 
+std::string HostParent(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  return slash == std::string::npos || slash == 0 ? "/" : host.substr(0, slash);
+}
+
 }  // namespace
+
+std::string CopyTempName(const std::string& host_target) {
+  const size_t slash = host_target.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return host_target.substr(0, name) + "~" + host_target.substr(name) + ".cpy";
+}
 
 Result<std::vector<DirEntry>> WinFs::List(std::string_view pattern, bool with_dirs) {
   std::string dir_host;
@@ -116,27 +127,46 @@ Status WinFs::Copy(std::string_view from, std::string_view to) {
   if (dst.exists && dst.info.is_dir) {
     return Status::InvalidArgument("copy: " + std::string(to) + " is a folder");
   }
-  // Creating the target truncates it: copying a file onto itself would erase it.
   if (dst.host == src.host) {
     return Status::InvalidArgument("copy: " + std::string(from) + " and " + std::string(to) +
                                    " are the same file");
   }
+  const std::string dir = HostParent(dst.host);
+  if (!env_.Stat(dir).ok()) return Status::NotFound("copy: no folder for " + std::string(to));
+  // Write beside, sync, rename over: a failure or a killed process never
+  // leaves a cut file under the target's name. A leftover of a killed copy
+  // has a fixed name and is replaced by the next copy of that file.
+  const std::string temp = CopyTempName(dst.host);
+  (void)env_.Remove(temp);
   QV_ASSIGN_OR_RETURN(std::unique_ptr<File> in, env_.Open(src.host, OpenMode::kRead));
-  QV_ASSIGN_OR_RETURN(std::unique_ptr<File> out,
-                      env_.Open(dst.host, dst.exists ? OpenMode::kReadWrite : OpenMode::kCreate));
-  // A target another program has open (a table in use) is refused, not
-  // truncated under it.
-  QV_RETURN_IF_ERROR(out->SetShareMode(ShareMode::kExclusive));
-  QV_RETURN_IF_ERROR(out->Truncate(0));
+  // A target another program has open (a table in use) is refused; the
+  // share lock is held until the new file has replaced it.
+  std::unique_ptr<File> guard;
+  if (dst.exists) {
+    QV_ASSIGN_OR_RETURN(guard, env_.Open(dst.host, OpenMode::kReadWrite));
+    QV_RETURN_IF_ERROR(guard->SetShareMode(ShareMode::kExclusive));
+  }
+  Status written = WriteCopy(*in, temp);
+  if (written.ok()) written = env_.Rename(temp, dst.host);
+  if (!written.ok()) {
+    (void)env_.Remove(temp);
+    return written;
+  }
+  guard.reset();
+  return env_.SyncDir(dir);
+}
+
+Status WinFs::WriteCopy(File& in, const std::string& temp) {
+  QV_ASSIGN_OR_RETURN(std::unique_ptr<File> out, env_.Open(temp, OpenMode::kCreate));
   std::string buf(kCopyBlock, '\0');
   for (uint64_t offset = 0;;) {
     size_t got = 0;
-    QV_RETURN_IF_ERROR(in->ReadAt(offset, buf.size(), buf.data(), &got));
+    QV_RETURN_IF_ERROR(in.ReadAt(offset, buf.size(), buf.data(), &got));
     if (got == 0) break;
     QV_RETURN_IF_ERROR(out->WriteAt(offset, std::string_view(buf.data(), got)));
     offset += got;
   }
-  return Status::OK();
+  return out->Sync();
 }
 
 Status WinFs::Erase(std::string_view path) {

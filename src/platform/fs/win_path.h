@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/ascii.h"
 #include "platform/fs/status.h"
 
 namespace qv::fs {
@@ -32,6 +33,5 @@ Result<std::vector<std::string>> JoinParts(std::vector<std::string> base,
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // Orders names case-insensitively, then by bytes, so a listing is stable.
 bool LessNoCase(std::string_view a, std::string_view b);
-std::string ToUpperAscii(std::string_view s);
 
 }  // namespace qv::fs

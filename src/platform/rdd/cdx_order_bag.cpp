@@ -141,44 +141,22 @@ Status CdxOrderBag::RecordWritten(uint32_t recno, std::string_view old_image,
   return Status::OK();
 }
 
-// A unique tag holds each key value once, under the first record in record
-// order that gives it, as a build does. When that record leaves the value
-// the next record giving it takes its place, so the value is not lost while
-// a record still has it. One index lock covers the whole step.
+// A unique tag keeps a key under the record that entered it. A record that
+// leaves the key takes the entry with it, even while other records still
+// give the key (a rebuild enters it again), and a record taking a key the tag
+// holds enters nothing: the rule other runtimes sharing these files follow,
+// and no update pays for a scan of the table.
 Status CdxOrderBag::MaintainUnique(CdxOrder& order, uint32_t recno, const std::string* old_key,
                                    const std::string* new_key) {
   cdx::Tag& tag = order.tag();
   cdx::IndexLock lock(tag.pager(), true);
   QV_RETURN_IF_ERROR(lock.status());
   if (old_key != nullptr) {
-    QV_ASSIGN_OR_RETURN(uint32_t holder, tag.Holder(*old_key));
-    if (holder == recno) {
-      QV_RETURN_IF_ERROR(tag.Remove(*old_key, recno));
-      QV_ASSIGN_OR_RETURN(uint32_t next, FirstRecordWith(order, *old_key, recno));
-      if (next != 0) QV_RETURN_IF_ERROR(tag.Insert(*old_key, next));
-    }
+    Status removed = tag.Remove(*old_key, recno);  // NotFound: another record holds it
+    if (!removed.ok() && !removed.IsNotFound()) return removed;
   }
-  if (new_key != nullptr) {
-    QV_ASSIGN_OR_RETURN(uint32_t holder, tag.Holder(*new_key));
-    if (holder > recno) QV_RETURN_IF_ERROR(tag.Remove(*new_key, holder));
-    if (holder == 0 || holder > recno) QV_RETURN_IF_ERROR(tag.Insert(*new_key, recno));
-  }
+  if (new_key != nullptr) QV_RETURN_IF_ERROR(tag.Insert(*new_key, recno));
   return lock.Release();
-}
-
-// The first record other than skip whose key in order is key; 0 when none.
-// A scan of the table: a unique tag keeps no other record of the key.
-Result<uint32_t> CdxOrderBag::FirstRecordWith(CdxOrder& order, const std::string& key,
-                                              uint32_t skip) {
-  QV_ASSIGN_OR_RETURN(uint32_t count, table_.RecordCount());
-  std::string have;
-  for (uint32_t r = 1; r <= count; ++r) {
-    if (r == skip) continue;
-    QV_ASSIGN_OR_RETURN(std::string_view image, table_.ReadRecord(r));
-    QV_ASSIGN_OR_RETURN(bool held, order.KeyOf(r, image, &have));
-    if (held && have == key) return r;
-  }
-  return 0u;
 }
 
 Status CdxOrderBag::Zap() { return Rebuild(table_); }

@@ -52,7 +52,7 @@ Status CheckMemoHeader(MemoFile& memo, std::vector<std::string>* faults) {
 }  // namespace
 
 Status CheckTable(fs::Env& env, const std::string& path, const BagOpener* bag_opener,
-                  std::vector<std::string>* faults) {
+                  std::vector<std::string>* faults, std::vector<std::string>* notes) {
   TableOpenOptions options;
   options.read_only = true;
   options.bag_opener = bag_opener;
@@ -100,7 +100,7 @@ Status CheckTable(fs::Env& env, const std::string& path, const BagOpener* bag_op
     faults->push_back(path + ": " + std::to_string(record_faults - kMaxRecordFaults) +
                       " more record faults");
   }
-  for (const auto& bag : table.bags()) QV_RETURN_IF_ERROR(bag->Check(table, faults));
+  for (const auto& bag : table.bags()) QV_RETURN_IF_ERROR(bag->Check(table, faults, notes));
   return Status::OK();
 }
 

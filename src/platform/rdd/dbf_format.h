@@ -65,6 +65,9 @@ inline constexpr uint8_t kVersionFoxPro2Memo = 0xF5;
 inline constexpr uint8_t kVersionVisualFoxPro = 0x30;
 inline constexpr uint8_t kVersionVisualFoxProAutoInc = 0x31;
 inline constexpr uint8_t kVersionVisualFoxProVarchar = 0x32;
+// Older writers' tables without a memo file: read, never written.
+inline constexpr uint8_t kVersionEarly = 0x02;
+inline constexpr uint8_t kVersionEarlyPlus = 0xFB;
 
 // Table flags (byte 28).
 inline constexpr uint8_t kFlagStructuralBag = 0x01;
@@ -121,8 +124,6 @@ struct DbfHeader {
   bool HasStructuralBag() const { return (flags & kFlagStructuralBag) != 0; }
   // The table keeps memo texts in a side file (DBT or FPT).
   bool HasMemoFile() const;
-  // FPT (big-endian blocks) rather than DBT.
-  bool UsesFpt() const;
   // Records the file holds: (size - header length) / record length. A
   // trailing 0x1A or a torn last record does not count.
   uint32_t CountFromSize(uint64_t file_size) const;

@@ -1,6 +1,6 @@
-#include <cctype>
 #include <string>
 
+#include "platform/fs/win_path.h"
 #include "platform/rdd/dbf_format.h"
 #include "platform/rdd/detail/bytes.h"
 
@@ -13,12 +13,12 @@ using detail::GetLe32;
 
 bool KnownVersion(uint8_t v) {
   switch (v) {
-    case 0x02:
+    case kVersionEarly:
     case kVersionDbase3:
     case kVersionDbase3Memo:
     case kVersionDbase4Memo:
     case kVersionFoxPro2Memo:
-    case 0xFB:
+    case kVersionEarlyPlus:
     case kVersionVisualFoxPro:
     case kVersionVisualFoxProAutoInc:
     case kVersionVisualFoxProVarchar:
@@ -102,7 +102,6 @@ Result<FieldInfo> ParseField(std::string_view file, std::string_view d, size_t a
 }  // namespace
 
 bool DbfHeader::HasMemoFile() const { return MemoKindOf(*this) != MemoKind::kNone; }
-bool DbfHeader::UsesFpt() const { return MemoKindOf(*this) == MemoKind::kFpt; }
 
 uint32_t DbfHeader::CountFromSize(uint64_t file_size) const {
   if (file_size <= header_length || record_length == 0) return 0;
@@ -222,16 +221,7 @@ std::string EncodeHeader(const DbfHeader& h, uint32_t count, rt::Date today) {
   return out;
 }
 
-bool SameFieldName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool SameFieldName(std::string_view a, std::string_view b) { return fs::EqualsNoCase(a, b); }
 
 FieldSpec SpecOf(const FieldInfo& f) {
   return FieldSpec{f.name, static_cast<char>(f.type), static_cast<int>(f.length),
@@ -252,11 +242,11 @@ Result<DbfHeader> NewHeader(const std::vector<FieldSpec>& specs, bool structural
     };
     if (s.name.empty() || s.name.size() > kMaxFieldNameLength) return bad("name of 1..10 chars");
     FieldInfo f;
-    for (char c : s.name) f.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    f.name = fs::ToUpperAscii(s.name);
     for (const FieldInfo& other : h.fields) {
       if (other.name == f.name) return bad("name used twice");
     }
-    char type = static_cast<char>(std::toupper(static_cast<unsigned char>(s.type)));
+    char type = fs::UpperAscii(s.type);
     f.type = static_cast<FieldType>(type);
     f.length = static_cast<uint32_t>(s.length);
     f.decimals = static_cast<uint32_t>(s.decimals);

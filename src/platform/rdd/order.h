@@ -98,8 +98,10 @@ class OrderBag {
   // Adopts the file of a new bag after a swap (the same inode BuildBeside
   // returned, now under the bag's own name; Path() must stay that name).
   virtual Status Adopt(std::unique_ptr<fs::File> file) = 0;
-  // Faults of the bag's tags against table's records, one line each.
-  virtual Status Check(Table& table, std::vector<std::string>* faults) = 0;
+  // Faults of the bag's tags against table's records, one line each; notes
+  // (may be null) take findings that are sound but worth telling.
+  virtual Status Check(Table& table, std::vector<std::string>* faults,
+                       std::vector<std::string>* notes) = 0;
   // Hands staged pages to the operating system; Sync also makes them durable.
   virtual Status Flush() = 0;
   virtual Status Sync() = 0;

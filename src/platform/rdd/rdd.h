@@ -10,7 +10,7 @@
 //   cdx_order_bag.h  CDX bags behind the seam (the workspace's bag opener)
 //   check.h      verifying a table (xbtool check)
 //   table_json.h tables as JSON (xbtool dump and create)
-//   table_access.h  the expression evaluator's view of the work areas
+//   evaluator_binding.h  the engine's binding of fields for the evaluator
 //   dbf_format.h, dbt_format.h  the file layouts
 #pragma once
 
@@ -21,9 +21,9 @@
 #include "platform/rdd/cdx_order_bag.h"
 #include "platform/rdd/order.h"
 #include "platform/rdd/orders.h"
+#include "platform/rdd/evaluator_binding.h"
 #include "platform/rdd/pack.h"
 #include "platform/rdd/table.h"
-#include "platform/rdd/table_access.h"
 #include "platform/rdd/table_json.h"
 #include "platform/rdd/work_area.h"
 #include "platform/rdd/workspace.h"

@@ -91,7 +91,6 @@ class Table {
   // Lock rules (3), (4), (6). false when another opener holds a conflict.
   Result<bool> LockRecord(uint32_t recno, bool release_others);
   Result<bool> LockFile();
-  Status UnlockRecord(uint32_t recno);
   Status Unlock();
   bool RecordLocked(uint32_t recno) const;
   bool file_locked() const { return file_locked_; }
@@ -113,6 +112,7 @@ class Table {
   // marks the header (byte 28) so that every later open finds it. The mark
   // moves the lock layout, so it needs exclusive use.
   Status AddStructuralBag(std::unique_ptr<OrderBag> bag);
+  // Closes every bag, the structural one too (a re-index rebuilds them).
   Status CloseBags();
   // Closes every bag but the structural one.
   Status CloseOtherBags();

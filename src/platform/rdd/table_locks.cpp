@@ -40,12 +40,6 @@ Result<bool> Table::LockFile() {
   return true;
 }
 
-Status Table::UnlockRecord(uint32_t recno) {
-  if (locked_.erase(recno) == 0) return Status::OK();
-  QV_RETURN_IF_ERROR(Flush());
-  return dbf_->UnlockRange(lock_layout().RecordOffset(recno), 1);
-}
-
 Status Table::Unlock() {
   if (options_.exclusive || !dbf_) return Status::OK();
   // What the locks protected reaches the file before others may take them.

@@ -15,6 +15,10 @@ constexpr size_t kWindowBytes = 256 * 1024;
 // reads one sector's worth: random access pays for every byte it copies,
 // and a walk in index order seldom lands near the last record.
 constexpr size_t kJumpWindowBytes = 512;
+// A read this close past the window's end still continues it: a walk that
+// skips a few records at a time (every 10th) reads and writes back whole
+// windows instead of a sector per record.
+constexpr size_t kNearBytes = 4096;
 constexpr size_t kAppendFlushBytes = 1024 * 1024;
 
 }  // namespace
@@ -63,7 +67,9 @@ Status Table::FlushAppends() {
 Status Table::LoadWindow(uint32_t recno) {
   QV_RETURN_IF_ERROR(FlushWindow());
   const size_t rl = header_.record_length;
-  const bool forwards = window_n_ != 0 && recno == window_first_ + window_n_;
+  const uint32_t end = window_first_ + window_n_;
+  const bool forwards = window_n_ != 0 && recno >= end &&
+                        static_cast<uint64_t>(recno - end) * rl < kNearBytes;
   const bool backwards = window_n_ != 0 && recno + 1 == window_first_;
   const size_t bytes = forwards || backwards || window_n_ == 0 ? kWindowBytes : kJumpWindowBytes;
   uint32_t n = static_cast<uint32_t>(std::max<size_t>(1, bytes / rl));

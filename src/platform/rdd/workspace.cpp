@@ -58,7 +58,6 @@ TableOpenOptions Workspace::OpenOptions(bool exclusive, bool read_only) const {
   TableOpenOptions options;
   options.exclusive = exclusive;
   options.read_only = read_only;
-  options.today = today_;
   options.bag_opener = bag_opener_ ? &bag_opener_ : nullptr;
   return options;
 }

@@ -44,11 +44,6 @@ class Workspace {
   // Folder for names without one (SET DEFAULT); "" is the current folder.
   void SetDefaultPath(std::string path) { default_path_ = std::move(path); }
   const std::string& default_path() const { return default_path_; }
-  // CDX bags by default; an empty opener leaves structural bags closed.
-  void SetBagOpener(BagOpener opener) { bag_opener_ = std::move(opener); }
-  // Date stamped into headers of tables written; empty: the host's date.
-  void SetToday(rt::Date today) { today_ = today; }
-  rt::Date today() const { return today_; }
 
   // The host path of a table or side file named as the program names it:
   // default path for a bare name, ext added when the name has none.
@@ -88,7 +83,6 @@ class Workspace {
   PathResolver resolver_;
   std::string default_path_;
   BagOpener bag_opener_;
-  rt::Date today_;
   std::vector<std::unique_ptr<WorkArea>> areas_;  // index = area number
   int current_ = 1;
   uint64_t layout_stamp_ = 0;

@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs/ascii.h"
+
 namespace qv::rt {
 
-// Inline: index keys map every byte of every record through these.
-inline char UpperByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-inline char LowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-std::string Upper(std::string_view text);
-std::string Lower(std::string_view text);
+// The file system layer's ASCII case mapping under the runtime's names.
+inline char UpperByte(char c) { return fs::UpperAscii(c); }
+inline char LowerByte(char c) { return fs::LowerAscii(c); }
+inline std::string Upper(std::string_view text) { return fs::ToUpperAscii(text); }
+inline std::string Lower(std::string_view text) { return fs::ToLowerAscii(text); }
 
 // Blanks only; tabs and other bytes stay.
 std::string_view RTrim(std::string_view text);

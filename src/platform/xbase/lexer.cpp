@@ -1,12 +1,14 @@
 #include "platform/xbase/lexer.h"
 
+#include "platform/fs/ascii.h"
+
 namespace qv::xb {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using fs::UpperAscii;
 
 const char* const kTokenNames[] = {
 #define QV_XB_TOKEN_NAME(kind, text) text,
@@ -77,7 +79,7 @@ Token Lexer::LexQuoted(uint32_t start, char close) {
 
 Token Lexer::LexName(uint32_t start) {
   std::string name;
-  while (pos_ < text_.size() && IsNameChar(text_[pos_])) name += Upper(text_[pos_++]);
+  while (pos_ < text_.size() && IsNameChar(text_[pos_])) name += UpperAscii(text_[pos_++]);
   // "&name." : the dot only ends the macro name.
   if (prev_ == TokenKind::kAmp && pos_ < text_.size() && text_[pos_] == '.') ++pos_;
   return Token{TokenKind::kName, start, std::move(name)};
@@ -91,7 +93,7 @@ Token Lexer::LexDotWord(uint32_t start) {
   }
   uint32_t p = pos_ + 1;
   std::string word;
-  while (p < text_.size() && IsNameStart(text_[p]) && word.size() < 4) word += Upper(text_[p++]);
+  while (p < text_.size() && IsNameStart(text_[p]) && word.size() < 4) word += UpperAscii(text_[p++]);
   struct DotWord {
     const char* word;
     TokenKind kind;

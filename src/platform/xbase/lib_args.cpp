@@ -19,11 +19,6 @@ rt::Date DateArg(Evaluator& ev, std::span<rt::Value> args, size_t i) {
   return args[i].date();
 }
 
-bool LogicalArg(Evaluator& ev, std::span<rt::Value> args, size_t i) {
-  if (i >= args.size() || !args[i].IsLogical()) ev.ArgumentError();
-  return args[i].logical();
-}
-
 rt::ArrayRef ArrayArg(Evaluator& ev, std::span<rt::Value> args, size_t i) {
   if (i >= args.size() || !args[i].IsArray()) ev.ArgumentError();
   return args[i].array();

@@ -23,7 +23,6 @@ inline bool Given(std::span<rt::Value> args, size_t i) {
 std::string& StrArg(Evaluator& ev, std::span<rt::Value> args, size_t i);
 const rt::Number& NumArg(Evaluator& ev, std::span<rt::Value> args, size_t i);
 rt::Date DateArg(Evaluator& ev, std::span<rt::Value> args, size_t i);
-bool LogicalArg(Evaluator& ev, std::span<rt::Value> args, size_t i);
 rt::ArrayRef ArrayArg(Evaluator& ev, std::span<rt::Value> args, size_t i);
 // A whole number (truncated toward zero), clamped to +-kMaxStringLength * 4.
 int64_t IntArg(Evaluator& ev, std::span<rt::Value> args, size_t i);

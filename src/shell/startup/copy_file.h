@@ -21,7 +21,9 @@ struct CopyRequest {
 };
 
 // Copies source + file to drive + ":" + destination + "\" + file, creating
-// or replacing it (bytes only; the target gets the current time). Nothing is
+// or replacing it (bytes only; the target gets the current time). The bytes
+// are written beside the target and renamed over it (WinFs::Copy), so a
+// failed or killed copy leaves the old target whole. Nothing is
 // checked beforehand: a missing source or target folder goes to the
 // run-time error dialog, where Retry copies again, Default skips this file
 // and Quit ends the run (rt::QuitRequest). Raises the copy counter first.

@@ -2,6 +2,10 @@
 #include "platform/fs/drive_map.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/fs/drive_type.h"
 
@@ -71,6 +75,69 @@ TEST(DriveMapTest, StartFolderHoldingADriveIsRefused) {
   Status status = MakeDriveMap(s).status();
   EXPECT_TRUE(status.IsInvalidArgument());
   EXPECT_NE(status.message().find("QUORVANTA_DRIVES"), std::string::npos) << status.message();
+}
+
+// Drive C's default folder when HOME is unset or relative: the account's
+// home from the password database, else a clear refusal (never a folder
+// under "/" or the start folder).
+TEST(DriveMapTest, DriveCWithoutAUsableHomeTakesTheAccountsHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* account;
+    const char* want;  // nullptr: refused
+  } cases[] = {
+      {"", "/home/u", "/home/acct", "/home/u/.local/share/quorvanta/c"},
+      {"", "", "/home/acct", "/home/acct/.local/share/quorvanta/c"},
+      {"", "rel/home", "/home/acct", "/home/acct/.local/share/quorvanta/c"},
+      {"rel/data", "", "/home/acct", "/home/acct/.local/share/quorvanta/c"},
+      {"/x/data", "", "", "/x/data/quorvanta/c"},
+      {"", "", "", nullptr},
+      {"rel/data", "rel/home", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg) + "|" + c.home + "|" + c.account);
+    DriveSettings s;
+    s.xdg_data_home = c.xdg;
+    s.home = c.home;
+    s.account_home = c.account;
+    s.start_dir = "/media/cd";
+    Result<DriveMap> map = MakeDriveMap(s);
+    if (c.want == nullptr) {
+      ASSERT_TRUE(map.status().IsInvalidArgument());
+      EXPECT_NE(map.status().message().find("no home folder for drive C"), std::string::npos)
+          << map.status().message();
+      continue;
+    }
+    ASSERT_TRUE(map.ok()) << map.status().ToString();
+    EXPECT_EQ(map->roots.at('C'), c.want);
+  }
+}
+
+// The process's own settings ask the password database when HOME is unset.
+TEST(DriveMapTest, SettingsFromTheProcessFindTheAccountsHomeWithoutHome) {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home != nullptr ? home : "";
+  ::unsetenv("HOME");
+  DriveSettings s = DriveSettingsFromProcess();
+  if (home != nullptr) ::setenv("HOME", saved.c_str(), 1);
+  const struct passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(s.home, "");
+  EXPECT_EQ(s.account_home, entry->pw_dir);
+}
+
+// A tool's start folder holding a mapped drive stays unmapped.
+TEST(DriveMapTest, ToolsLeaveAStartFolderHoldingADriveUnmapped) {
+  DriveSettings s;
+  s.home = "/home/u";
+  s.start_dir = "/home/u";
+  s.unmapped_start_ok = true;
+  Result<DriveMap> map = MakeDriveMap(s);
+  ASSERT_TRUE(map.ok()) << map.status().ToString();
+  EXPECT_EQ(map->roots, (std::map<char, std::string>{{'C', "/home/u/.local/share/quorvanta/c"}}));
+  EXPECT_EQ(map->current, 'C');
+  EXPECT_EQ(map->current_dir, "");
 }
 
 TEST(DriveTypeTest, ClassifiesTheMountHoldingTheFolder) {

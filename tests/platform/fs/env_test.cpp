@@ -59,6 +59,36 @@ TEST_P(EnvTest, ReadAndWriteAtOffsets) {
   ASSERT_TRUE(f->Sync().ok());
 }
 
+// Small reads of a file held exclusively may come from a mapping of it:
+// they must see every write, growth and truncation made through the file,
+// and reads across the end stay short.
+TEST_P(EnvTest, SmallReadsOfAnExclusiveFileFollowItsWritesAndSize) {
+  auto f = OpenOk("big", OpenMode::kCreateNew);
+  ASSERT_TRUE(f->SetShareMode(ShareMode::kExclusive).ok());
+  const size_t kSize = 256 * 1024;
+  std::string data(kSize, '.');
+  for (size_t i = 0; i < kSize; i += 997) data[i] = static_cast<char>('a' + i % 26);
+  ASSERT_TRUE(f->WriteAt(0, data).ok());
+  auto read = [&](uint64_t offset, size_t n) {
+    std::string out(n, '\0');
+    size_t got = 0;
+    EXPECT_TRUE(f->ReadAt(offset, n, out.data(), &got).ok());
+    out.resize(got);
+    return out;
+  };
+  EXPECT_EQ(read(997 * 100, 512), data.substr(997 * 100, 512));
+  ASSERT_TRUE(f->WriteAt(997 * 100, "written").ok());  // after the first small read
+  EXPECT_EQ(read(997 * 100, 7), "written");
+  ASSERT_TRUE(f->WriteAt(kSize, "grown").ok());
+  EXPECT_EQ(read(kSize - 2, 7), data.substr(kSize - 2) + "grown");
+  EXPECT_EQ(read(kSize + 3, 512), "wn");  // short at the end
+  ASSERT_TRUE(f->Truncate(kSize / 2).ok());
+  EXPECT_EQ(read(kSize / 2 - 4, 512), data.substr(kSize / 2 - 4, 4));
+  EXPECT_EQ(read(kSize - 512, 512), "");
+  ASSERT_TRUE(f->SetShareMode(ShareMode::kShared).ok());
+  EXPECT_EQ(read(997 * 100, 7), "written");
+}
+
 TEST_P(EnvTest, RenameOverKeepsOpenFilesOnTheOldData) {
   ASSERT_TRUE(WriteWholeFile(*env_, P("old"), "old", false).ok());
   ASSERT_TRUE(WriteWholeFile(*env_, P("new"), "new!", false).ok());

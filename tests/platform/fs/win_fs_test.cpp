@@ -220,7 +220,6 @@ TEST_F(WinFsTest, CopyEraseAndFreeSpace) {
 
   EXPECT_GT(*fs_->FreeSpace('c'), 0u);
   EXPECT_TRUE(fs_->FreeSpace('Q').status().IsNotFound());
-  EXPECT_TRUE(fs_->IsNt());
   EXPECT_EQ(fs_->WindowsFolder(), "C:\\WINDOWS");
 }
 

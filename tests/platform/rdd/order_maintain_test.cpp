@@ -1,12 +1,17 @@
 // Tags kept current through a work area: seeded random appends, replaces,
 // deletes, recalls and packs, after which check finds every tag sound and
-// each order lists the records as a model of the table sorts them.
+// each order lists the records as a model of the table sorts them. A unique
+// tag keeps a key under the record that entered it until that record leaves
+// the key; others giving the key enter only with a rebuild.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <map>
 #include <set>
 
+#include "platform/rdd/cdx/cdx_bag.h"
+#include "platform/rdd/cdx/cdx_format.h"
 #include "rdd_test_util.h"
 
 namespace qv::rdd {
@@ -54,8 +59,7 @@ std::vector<TagCase> Tags() {
          return Padded(r.code, 10) + (r.day ? rt::Date::FromJulian(r.day).Dtos() : "        ");
        },
        [](const Row& r) { return r.flag; }},
-      // Unique tags: one entry per key, under the first record giving it,
-      // also after that record changes its key or leaves the FOR set.
+      // Unique tags, also as records change their key or leave the FOR set.
       {{"UCODE", "CODE", "", true, false}, [](const Row& r) { return Padded(r.code, 10); }, all},
       {{"ULIVE", "UPPER(NAME)", "!DELETED()", true, true},
        [](const Row& r) { return Upper(Padded(r.name, 30)); },
@@ -94,6 +98,30 @@ class MaintainTest : public ::testing::TestWithParam<uint32_t> {
   }
   WorkArea& area() { return *ws_->Area(); }
 
+  // The unique tags' entries as the maintenance rule leaves them: a record
+  // leaving a key it holds drops the entry; a key already held stays put; a
+  // write that keeps the record's key changes nothing.
+  void Entered(const Row* before, const Row& after, uint32_t recno) {
+    const std::vector<TagCase> tags = Tags();
+    for (size_t i = 0; i < tags.size(); ++i) {
+      const TagCase& t = tags[i];
+      if (!t.spec.unique) continue;
+      const bool had = before != nullptr && t.includes(*before), has = t.includes(after);
+      if (had && has && t.key(*before) == t.key(after)) continue;
+      std::map<std::string, uint32_t>& held = held_[i];
+      if (had) {
+        auto it = held.find(t.key(*before));
+        if (it != held.end() && it->second == recno) held.erase(it);
+      }
+      if (has) held.emplace(t.key(after), recno);
+    }
+  }
+  // After a build: the first record of each key.
+  void Rebuilt(const std::vector<Row>& model) {
+    held_.clear();
+    for (uint32_t r = 1; r <= model.size(); ++r) Entered(nullptr, model[r - 1], r);
+  }
+
   void Write(Row& row) {
     ASSERT_TRUE(area().Put("CODE", rt::Value(row.code)).ok());
     ASSERT_TRUE(area().Put("NAME", rt::Value(row.name)).ok());
@@ -120,19 +148,32 @@ class MaintainTest : public ::testing::TestWithParam<uint32_t> {
       ASSERT_TRUE(*area().Append());
       model->push_back(RandomRow(rng));
       Write(model->back());
+      Entered(nullptr, model->back(), static_cast<uint32_t>(model->size()));
     }
   }
 
-  // Every tag against the model, then the engine's own check.
+  // Every tag against the model, then the engine's own check: no faults,
+  // and a note for each unique tag that lacks keys the records give.
   void Verify(const std::vector<Row>& model) {
-    for (const TagCase& t : Tags()) {
+    const std::vector<TagCase> tags = Tags();
+    std::vector<std::string> want_notes;
+    for (size_t ti = 0; ti < tags.size(); ++ti) {
+      const TagCase& t = tags[ti];
       SCOPED_TRACE(t.spec.name);
       std::vector<uint32_t> want;
-      std::set<std::string> seen;
+      std::set<std::string> given;
       for (uint32_t i = 0; i < model.size(); ++i) {
         if (!t.includes(model[i])) continue;
-        if (t.spec.unique && !seen.insert(t.key(model[i])).second) continue;
-        want.push_back(i + 1);
+        given.insert(t.key(model[i]));
+        if (!t.spec.unique) want.push_back(i + 1);
+      }
+      if (t.spec.unique) {
+        for (const auto& [key, recno] : held_[ti]) want.push_back(recno);
+        if (given.size() > held_[ti].size()) {
+          want_notes.push_back(dir_.Sub("t.cdx") + ": tag " + t.spec.name + ": " +
+                               std::to_string(given.size() - held_[ti].size()) +
+                               " keys absent; a rebuild adds them");
+        }
       }
       std::stable_sort(want.begin(), want.end(), [&](uint32_t a, uint32_t b) {
         const std::string ka = t.key(model[a - 1]), kb = t.key(model[b - 1]);
@@ -155,13 +196,15 @@ class MaintainTest : public ::testing::TestWithParam<uint32_t> {
     }
     ASSERT_TRUE(ws_->CloseAll().ok());
     const BagOpener opener = CdxBagOpener();
-    std::vector<std::string> faults;
-    ASSERT_TRUE(CheckTable(*env_, path_, &opener, &faults).ok());
+    std::vector<std::string> faults, notes;
+    ASSERT_TRUE(CheckTable(*env_, path_, &opener, &faults, &notes).ok());
     EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(notes, want_notes);
     Open();
   }
 
   qv::testing::TempDir dir_;
+  std::map<size_t, std::map<std::string, uint32_t>> held_;  // unique tag -> key -> record
   std::unique_ptr<fs::Env> env_;
   std::string path_;
   std::unique_ptr<Workspace> ws_;
@@ -180,19 +223,24 @@ TEST_P(MaintainTest, RandomChangesKeepEveryTagInStep) {
       Row row = RandomRow(rng);
       row.deleted = model[recno - 1].deleted;
       Write(row);
+      Entered(&model[recno - 1], row, recno);
       model[recno - 1] = row;
     } else if (op < 9) {
       const uint32_t recno = 1 + rng() % model.size();
       ASSERT_TRUE(area().GoTo(recno).ok());
       const bool del = op == 7;
       ASSERT_TRUE((del ? area().Delete() : area().Recall()).ok());
-      model[recno - 1].deleted = del;
+      Row row = model[recno - 1];
+      row.deleted = del;
+      Entered(&model[recno - 1], row, recno);
+      model[recno - 1] = row;
     } else if (rng() % 4 == 0) {
       ASSERT_TRUE(area().Flush().ok());
       ASSERT_TRUE(Pack(area().table()).ok());
       model.erase(std::remove_if(model.begin(), model.end(),
                                  [](const Row& r) { return r.deleted; }),
                   model.end());
+      Rebuilt(model);
       ASSERT_TRUE(area().GoTop().ok());
     }
     if (step % 100 == 99) {
@@ -203,17 +251,19 @@ TEST_P(MaintainTest, RandomChangesKeepEveryTagInStep) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MaintainTest, ::testing::Values(1u, 7u, 2026u));
 
-// A unique tag's entry moves to the next record with the key when its record
-// leaves the key, and to a lower record that takes the key on; a rebuild
-// gives the same entries.
-TEST_F(MaintainTest, UniqueKeyPassesToTheNextRecordThatHasIt) {
+// A unique tag's entry stays with the record that entered the key: when it
+// leaves the key the entry goes, even while others still give it (check
+// notes them as absent), and a record taking a held key enters nothing. No
+// scan of the table looks for another holder; a rebuild enters every key.
+TEST_F(MaintainTest, UniqueKeyStaysWithTheRecordThatEnteredIt) {
   std::vector<Row> model(3);
   for (Row& r : model) r.flag = true;
   model[0].code = model[1].code = "A";
   model[2].code = "B";
-  for (Row& r : model) {
+  for (uint32_t r = 1; r <= model.size(); ++r) {
     ASSERT_TRUE(*area().Append());
-    Write(r);
+    Write(model[r - 1]);
+    Entered(nullptr, model[r - 1], r);
   }
   auto entries = [&] {
     std::string out;
@@ -231,29 +281,101 @@ TEST_F(MaintainTest, UniqueKeyPassesToTheNextRecordThatHasIt) {
     const char* want;
   };
   const Step steps[] = {
-      {1, "C", "A2 B3 C1 "},  // the holder leaves: record 2 still has A
-      {3, "A", "A2 C1 "},     // a later record joins A: the entry stays on 2
-      {1, "A", "A1 "},        // an earlier record joins A: it takes the entry
-      {1, "D", "A2 D1 "},
+      {1, "C", "B3 C1 "},     // the holder leaves A: record 2 still has A, but A goes
+      {3, "A", "A3 C1 "},     // a later record takes the absent key
+      {1, "A", "A3 "},        // an earlier record joins A: the entry stays on 3
+      {1, "D", "A3 D1 "},     // record 1 never held A: nothing to drop
       {2, "E", "A3 D1 E2 "},
+      {3, "E", "D1 E2 "},
+      {2, "D", "D1 "},        // E goes though record 3 still gives it
   };
   EXPECT_EQ(entries(), "A1 B3 ");
   for (const Step& step : steps) {
     SCOPED_TRACE(std::to_string(step.recno) + " := " + step.code);
     ASSERT_TRUE(area().GoTo(step.recno).ok());
-    model[step.recno - 1].code = step.code;
-    Write(model[step.recno - 1]);
+    Row row = model[step.recno - 1];
+    row.code = step.code;
+    Write(row);
+    Entered(&model[step.recno - 1], row, step.recno);
+    model[step.recno - 1] = row;
     EXPECT_EQ(entries(), step.want);
   }
-  // Leaving the FOR set hands the key on too: every name is blank, and ULIVE
-  // (live records only) must pass its one entry from record 1 to record 2.
+  // Leaving the FOR set drops the key too: every name is blank, and ULIVE
+  // (live records only) loses its one entry while records 2 and 3 give it.
   ASSERT_TRUE(area().GoTo(1).ok());
   ASSERT_TRUE(area().Delete().ok());
-  model[0].deleted = true;
-  ASSERT_NO_FATAL_FAILURE(Verify(model));
-  const std::string maintained = entries();
+  Row deleted = model[0];
+  deleted.deleted = true;
+  Entered(&model[0], deleted, 1);
+  model[0] = deleted;
+  ASSERT_NO_FATAL_FAILURE(Verify(model));  // UCODE and ULIVE: 1 key absent
   ASSERT_TRUE(OrderListRebuild(area()).ok());
-  EXPECT_EQ(entries(), maintained);
+  EXPECT_EQ(entries(), "D1 E3 ");
+  Rebuilt(model);
+  ASSERT_NO_FATAL_FAILURE(Verify(model));  // no notes
+}
+
+// Check still fails a unique tag holding a key twice, or an entry whose
+// record gives another key.
+TEST_F(MaintainTest, CheckFailsAUniqueTagWithARepeatedOrStaleEntry) {
+  for (const char* code : {"A", "A", "B"}) {
+    ASSERT_TRUE(*area().Append());
+    Row row;
+    row.code = code;
+    Write(row);
+  }
+  ASSERT_TRUE(OrderCreate(area(), dir_.Sub("t.cdx"), {"DUPS", "CODE", "", false, false}, nullptr)
+                  .ok());
+  ASSERT_TRUE(ws_->CloseAll().ok());
+  const std::string bag_path = dir_.Sub("t.cdx");
+  uint32_t dups_header = 0;
+  {
+    auto bag = cdx::Bag::Open(*env_, bag_path, cdx::BagOptions{false, true});
+    ASSERT_TRUE(bag.ok());
+    auto i = (*bag)->FindTag("DUPS");
+    ASSERT_TRUE(i.has_value());
+    dups_header = (*bag)->tag_info(*i).header_offset;
+  }
+  const std::string bag_bytes = qv::testing::ReadHostFile(bag_path);
+  const std::string dbf_bytes = qv::testing::ReadHostFile(path_);
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"an ordinary tag with a repeated key marked unique",
+       [&] {
+         std::string bytes = bag_bytes;
+         bytes[dups_header + cdx::kHdrOptions] |= static_cast<char>(cdx::kOptUnique);
+         ASSERT_TRUE(fs::WriteWholeFile(*env_, bag_path, bytes, false).ok());
+       },
+       "repeated in a unique tag"},
+      {"record 1's code changed behind the engine's back",
+       [&] {
+         std::string bytes = dbf_bytes;
+         const size_t code = bytes.find("A         ");
+         ASSERT_NE(code, std::string::npos);
+         bytes[code] = 'Q';
+         ASSERT_TRUE(fs::WriteWholeFile(*env_, path_, bytes, false).ok());
+       },
+       ": tag UCODE: record 1 no longer gives its key"},
+  };
+  const BagOpener opener = CdxBagOpener();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fs::WriteWholeFile(*env_, bag_path, bag_bytes, false).ok());
+    ASSERT_TRUE(fs::WriteWholeFile(*env_, path_, dbf_bytes, false).ok());
+    ASSERT_NO_FATAL_FAILURE(c.damage());
+    std::vector<std::string> faults, notes;
+    ASSERT_TRUE(CheckTable(*env_, path_, &opener, &faults, &notes).ok());
+    bool named = false;
+    for (const std::string& f : faults) named = named || f.find(c.fault) != std::string::npos;
+    EXPECT_TRUE(named) << (faults.empty() ? "no faults" : faults.front());
+  }
+  ASSERT_TRUE(fs::WriteWholeFile(*env_, bag_path, bag_bytes, false).ok());
+  ASSERT_TRUE(fs::WriteWholeFile(*env_, path_, dbf_bytes, false).ok());
+  Open();
 }
 
 TEST_F(MaintainTest, ZapEmptiesTheBagAndAppendsRefillIt) {
@@ -265,6 +387,7 @@ TEST_F(MaintainTest, ZapEmptiesTheBagAndAppendsRefillIt) {
   ASSERT_TRUE(SetFocus(area(), "NAME").ok());
   EXPECT_EQ(*area().order()->KeyCount(), 0u);
   model.clear();
+  Rebuilt(model);
   ASSERT_NO_FATAL_FAILURE(AppendRandom(5, rng, &model));
   ASSERT_NO_FATAL_FAILURE(Verify(model));
 }

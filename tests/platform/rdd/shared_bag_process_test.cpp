@@ -2,12 +2,15 @@
 // replaces under record locks in a seeded loop. When both are done, each
 // walks every tag through the bag it kept open all along (its cached pages
 // went stale with every change of the other, so the change counter must have
-// sent it back to the file), and afterwards check finds every tag sound.
+// sent it back to the file), and afterwards check finds every tag sound. The
+// unique tag may lack keys that records give (its holder moved on while
+// another record had the key): that is its rule, told as a note.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 
 #include <random>
+#include <set>
 #include <thread>
 
 #include "process_util.h"
@@ -24,6 +27,7 @@ const OrderSpec kTags[] = {
     {"NAME", "UPPER(NAME)", "", false, false},
     {"AMOUNT", "AMOUNT", "", false, true},
     {"LIVE", "CODE+STR(AMOUNT,12,2)", "!DELETED()", false, false},
+    {"UNAME", "UPPER(NAME)", "", true, false},
 };
 
 int ReadByte(int fd) {
@@ -32,7 +36,7 @@ int ReadByte(int fd) {
 }
 
 // Walks tag from the top: every record appears once (deleted ones too, except
-// in LIVE) and the keys never go backwards.
+// in LIVE) and the keys never go backwards; in UNAME each key at most once.
 int WalkTag(WorkArea& area, const OrderSpec& tag) {
   if (!SetFocus(area, tag.name).ok()) return 1;
   const uint32_t count = *area.RecCount();
@@ -45,13 +49,19 @@ int WalkTag(WorkArea& area, const OrderSpec& tag) {
     auto key = area.order()->ShowKey(area.RecNo());
     if (!key.ok()) return 3;
     if (tag.name == "NAME" && !prev.empty() && *key < prev) return 4;
+    if (tag.unique && !prev.empty() && *key <= prev) return 4;
     prev = *key;
     ++walked;
   }
+  std::set<std::string> given;
   for (uint32_t r = 1; r <= count; ++r) {
     if (!area.GoTo(r).ok()) return 5;
     deleted += area.Deleted() ? 1 : 0;
+    auto key = area.order()->ShowKey(r);
+    if (!key.ok()) return 3;
+    given.insert(*key);
   }
+  if (tag.unique) return walked <= given.size() ? 0 : 6;
   const uint32_t want = tag.for_text.empty() ? count : count - deleted;
   return walked == want ? 0 : 6;
 }

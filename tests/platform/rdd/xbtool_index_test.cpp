@@ -2,6 +2,7 @@
 // binary over a small table in a temporary folder, its output lines and exit
 // codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -61,8 +62,13 @@ class XbtoolIndexTest : public ::testing::Test {
 
   // Runs xbtool VERB t.dbf ARGS... in the temporary folder.
   ToolRun Tool(const std::string& verb, const std::vector<std::string>& args) {
-    std::string command = "cd " + ShellWord(dir_.path()) + " && " + XBTOOL_PATH + " " + verb +
-                          " t.dbf";
+    return ToolOn("", verb, "t.dbf", args);
+  }
+  // The same with an environment prefix ("QUORVANTA_DRIVES=... ") and table.
+  ToolRun ToolOn(const std::string& env, const std::string& verb, const std::string& table,
+                 const std::vector<std::string>& args) {
+    std::string command = "cd " + ShellWord(dir_.path()) + " && " + env + XBTOOL_PATH + " " +
+                          verb + " " + ShellWord(table);
     for (const std::string& a : args) command += " " + ShellWord(a);
     command += " 2>" + ShellWord(dir_.Sub("stderr.txt"));
     ToolRun run;
@@ -166,6 +172,33 @@ TEST_F(XbtoolIndexTest, CheckVerifiesTheBagsTags) {
   ToolRun damaged = Tool("check", {});
   EXPECT_EQ(damaged.code, 1);
   EXPECT_EQ(damaged.out.rfind("fault: t.cdx: tag AMT: ", 0), 0u) << damaged.out;
+}
+
+// A bag named on the command line is found in any case, as the engine finds
+// it: the media's upper-case "CRED.CDX" for "CRED" or "cred.cdx".
+TEST_F(XbtoolIndexTest, BagIsFoundInAnyCase) {
+  ASSERT_EQ(Tool("index", {"--bag", "CRED", "--tag", "CODE", "--key", "UPPER(CODE)"}).code, 0);
+  ASSERT_EQ(std::rename(dir_.Sub("CRED.cdx").c_str(), dir_.Sub("CRED.CDX").c_str()), 0);
+  for (const char* bag : {"CRED", "cred", "cred.cdx", "CRED.CDX"}) {
+    SCOPED_TRACE(bag);
+    ToolRun run = Tool("order", {"--bag", bag, "--tag", "CODE"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "2\tALPHA \n1\tBETA  \n3\tBETA  \n");
+  }
+}
+
+// Run in a folder that holds mapped drive C, xbtool leaves the folder
+// unmapped and still resolves Windows paths through drive C.
+TEST_F(XbtoolIndexTest, FolderHoldingAMappedDriveStaysUnmapped) {
+  ASSERT_EQ(::mkdir(dir_.Sub("c").c_str(), 0755), 0);
+  ASSERT_EQ(std::rename(dir_.Sub("t.dbf").c_str(), dir_.Sub("c/t.dbf").c_str()), 0);
+  const std::string env = "QUORVANTA_DRIVES=C=" + ShellWord(dir_.Sub("c")) + " ";
+  ToolRun dump = ToolOn(env, "dump", "C:\\T.DBF", {});
+  EXPECT_EQ(dump.code, 0) << dump.err;
+  EXPECT_NE(dump.out.find("alpha"), std::string::npos) << dump.out;
+  ToolRun eval = ToolOn(env, "eval", "FILE('C:\\T.DBF')", {});
+  EXPECT_EQ(eval.code, 0) << eval.err;
+  EXPECT_EQ(eval.out, "L\t.T.\n");
 }
 
 TEST_F(XbtoolIndexTest, MalformedCommandsShowTheUsage) {

@@ -11,8 +11,8 @@
 
 namespace qv::shell::testing {
 
-MessageTest::MessageTest()
-    : gui_(gui::GuiOptions{}, gui::ScriptOptions{&out_, true, nullptr}),
+MessageTest::MessageTest(bool printer_present, gui::Gui* front_end)
+    : gui_(gui::GuiOptions{}, gui::ScriptOptions{&out_, printer_present, nullptr}),
       env_(fs::NewHostEnv()),
       session_(rt::Clock::Frozen(rt::Date::FromYmd(2026, 3, 4), 10 * 3600)) {
   std::filesystem::create_directories(dir_.Sub("data"));
@@ -22,9 +22,10 @@ MessageTest::MessageTest()
   map.current_dir = "data";
   fs_ = std::make_unique<fs::WinFs>(*env_, map);
   gui_.SetNotesInstant(true);
-  session_.SetErrorHandler(&gui_);
-  ctx_ = std::make_unique<tables::Context>(session_, *fs_, gui_);
-  ui::RegisterUiProcedures(session_.procedures(), gui_);
+  gui::Gui& gui = front_end != nullptr ? *front_end : gui_;
+  session_.SetErrorHandler(&gui);
+  ctx_ = std::make_unique<tables::Context>(session_, *fs_, gui);
+  ui::RegisterUiProcedures(session_.procedures(), gui);
   tables::RegisterTableProcedures(*ctx_);
   RegisterMessageProcedures(*ctx_);
   // What start-up creates, as far as these routines read it.

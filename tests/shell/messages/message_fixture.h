@@ -22,7 +22,9 @@ namespace qv::shell::testing {
 
 class MessageTest : public ::testing::Test {
  protected:
-  MessageTest();
+  // printer_present false: the headless front end has no printer device.
+  // front_end: another front end the routines use instead (not owned).
+  explicit MessageTest(bool printer_present = true, gui::Gui* front_end = nullptr);
 
   tables::Context& ctx() { return *ctx_; }
   rdd::Workspace& ws() { return ctx_->workspace(); }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "platform/gui/edit_text.h"
+#include "platform/gui/qt/label_fit.h"
 #include "platform/gui/qt/qt_convert.h"
 
 namespace qv::gui {
@@ -135,6 +136,10 @@ void DialogWindow::SyncFromModel() {
       }
     }
   }
+  std::vector<QWidget*> placed;
+  for (Control& c : model_.controls()) placed.push_back(widgets_[&c]);
+  const QSize fitted = FitLabels(placed, QSize(model_.rect.width, model_.rect.height));
+  if (fitted != size()) setFixedSize(fitted);
   update();
 }
 

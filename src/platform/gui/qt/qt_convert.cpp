@@ -1,5 +1,6 @@
 #include "platform/gui/qt/qt_convert.h"
 
+#include "platform/gui/qt/qt_fonts.h"
 #include "platform/runtime/text.h"
 
 namespace qv::gui {
@@ -9,7 +10,7 @@ QString ToQt(std::string_view cp1252) { return QString::fromStdString(rt::Cp1252
 std::string FromQt(const QString& text) { return rt::Utf8ToCp1252(text.toStdString()); }
 
 QFont ToQtFont(const Font& font) {
-  QFont f(QString::fromStdString(font.face));
+  QFont f = QtFontOfFace(font.face);
   const int height = font.height < 0 ? -font.height : font.height * 4 / 5;
   if (height > 0) f.setPixelSize(height);
   f.setBold(font.bold);

@@ -181,9 +181,11 @@ std::shared_ptr<PrintJob> QtGui::BeginPrint(std::string_view document) {
   RecordingPrintJob::Hooks hooks;
   if (!qt_.pdf_folder.empty()) {
     const std::string folder = qt_.pdf_folder;
-    hooks.on_end = [folder](const PrintedDocument& d) {
+    hooks.on_end = [this, folder](const PrintedDocument& d) {
       const Status s = PdfFolderSink(folder).Write(d);
-      if (!s.ok()) std::cerr << s.ToString() << "\n";
+      if (s.ok()) return;
+      std::cerr << s.ToString() << "\n";
+      ShowMessage(MessageKind::kStop, "\"" + d.name + "\" was not printed: " + s.ToString());
     };
     constexpr int kLetterWidth = 85 * kPdfResolution / 10;  // 8.5 inches
     constexpr int kLetterHeight = 11 * kPdfResolution;
@@ -197,7 +199,11 @@ std::shared_ptr<PrintJob> QtGui::BeginPrint(std::string_view document) {
   printer->setDocName(ToQt(name));
   const int width = printer->width();
   const int height = printer->height();
-  hooks.on_end = [printer](const PrintedDocument& d) { RenderDocument(*printer, d); };
+  hooks.on_end = [this, printer](const PrintedDocument& d) {
+    if (!RenderDocument(*printer, d)) {
+      ShowMessage(MessageKind::kStop, "\"" + d.name + "\" was not printed: the printer failed.");
+    }
+  };
   return std::make_shared<RecordingPrintJob>(name, true, width, height, std::move(hooks));
 }
 

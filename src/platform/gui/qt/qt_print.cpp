@@ -1,21 +1,24 @@
 #include "platform/gui/qt/qt_print.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include "platform/gui/qt/qt_convert.h"
+#include "platform/gui/qt/qt_fonts.h"
 
 namespace qv::gui {
 
-void RenderDocument(QPagedPaintDevice& device, const PrintedDocument& document) {
+bool RenderDocument(QPagedPaintDevice& device, const PrintedDocument& document) {
   QPainter painter(&device);
+  if (!painter.isActive()) return false;
   const double scale_x =
       document.horz_res > 0 ? static_cast<double>(device.width()) / document.horz_res : 1;
   const double scale_y =
       document.vert_res > 0 ? static_cast<double>(device.height()) / document.vert_res : 1;
   // The printer's default font: 10 points at the device's resolution.
-  QFont default_font("Courier New");
+  QFont default_font = QtFontOfFace("Courier New");
   default_font.setPointSizeF(10);
   for (size_t p = 0; p < document.pages.size(); ++p) {
     if (p > 0) device.newPage();
@@ -32,6 +35,7 @@ void RenderDocument(QPagedPaintDevice& device, const PrintedDocument& document) 
                        ToQt(t.text));
     }
   }
+  return painter.end();
 }
 
 std::string PdfPathFor(const std::string& folder, const std::string& document) {
@@ -51,13 +55,20 @@ std::string PdfPathFor(const std::string& folder, const std::string& document) {
 
 Status PdfFolderSink::Write(const PrintedDocument& document) {
   const std::string path = PdfPathFor(folder_, document.name);
-  QPdfWriter writer(QString::fromStdString(path));
-  writer.setResolution(kPdfResolution);
-  writer.setPageSize(QPageSize(QPageSize::Letter));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  writer.setTitle(ToQt(document.name));
-  RenderDocument(writer, document);
-  if (!QFileInfo::exists(QString::fromStdString(path))) {
+  bool rendered = false;
+  {
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(kPdfResolution);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle(ToQt(document.name));
+    rendered = RenderDocument(writer, document);
+  }
+  // The writer reports no failed write of its own: a full drive shows as a
+  // file that does not end as a PDF does.
+  QFile written(QString::fromStdString(path));
+  if (!rendered || !written.open(QIODevice::ReadOnly) || written.size() < 8 ||
+      !written.seek(written.size() - 8) || !written.read(8).contains("%%EOF")) {
     return Status::IOError("cannot write " + path);
   }
   return Status::OK();

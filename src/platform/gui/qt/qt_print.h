@@ -13,8 +13,9 @@ namespace qv::gui {
 
 // Draws every page of document on device, a new page per recorded page.
 // Rows and columns are device pixels of the document's resolution, scaled
-// to the device when its resolution differs.
-void RenderDocument(QPagedPaintDevice& device, const PrintedDocument& document);
+// to the device when its resolution differs. False when the device could
+// not be painted on or finished.
+bool RenderDocument(QPagedPaintDevice& device, const PrintedDocument& document);
 
 // Letter at 600 dpi, no margins: 5100 x 6600 device pixels.
 inline constexpr int kPdfResolution = 600;
@@ -23,7 +24,7 @@ class PdfFolderSink : public PrintSink {
  public:
   explicit PdfFolderSink(std::string folder) : folder_(std::move(folder)) {}
   // Writes folder/NAME.pdf (NAME from the document name, with a number
-  // added when the file exists). IOError when it cannot be written.
+  // added when the file exists). IOError when it cannot be written whole.
   Status Write(const PrintedDocument& document) override;
 
  private:

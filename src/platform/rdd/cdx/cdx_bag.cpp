@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/fs/ascii.h"
 #include "platform/rdd/cdx/cdx_check.h"
 #include "platform/rdd/cdx/cdx_tag_header.h"
 
@@ -10,13 +11,7 @@ namespace qv::rdd::cdx {
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), Upper);
-  return out;
-}
+using fs::ToUpperAscii;
 
 Result<TagHeader> ReadHeader(Pager& pager, uint32_t offset) {
   uint8_t bytes[kTagHeaderSize];
@@ -35,7 +30,7 @@ Status WriteHeader(Pager& pager, uint32_t offset, const TagHeader& header) {
 }  // namespace
 
 std::string DirectoryKey(std::string_view name) {
-  return EncodeChar(UpperCase(name), kDirectoryKeyLen);
+  return EncodeChar(ToUpperAscii(name), kDirectoryKeyLen);
 }
 
 Result<std::unique_ptr<Bag>> Bag::Open(fs::Env& env, const std::string& path,
@@ -125,9 +120,9 @@ Status Bag::LoadDirectory() {
 }
 
 std::optional<size_t> Bag::FindTag(std::string_view name) const {
-  const std::string want = UpperCase(name);
+  const std::string want = ToUpperAscii(name);
   for (size_t i = 0; i < infos_.size(); ++i) {
-    if (UpperCase(infos_[i].name) == want) return i;
+    if (ToUpperAscii(infos_[i].name) == want) return i;
   }
   return std::nullopt;
 }

@@ -46,29 +46,10 @@ Result<uint32_t> Tag::FirstWith(std::string_view key) {
   return next.size() > 0 && next.key(0) == key ? next.recnos[0] : 0u;
 }
 
-Result<uint32_t> Tag::Holder(std::string_view key) {
-  IndexLock lock(pager(), false);
-  QV_RETURN_IF_ERROR(lock.status());
-  QV_RETURN_IF_ERROR(Refresh());
-  QV_ASSIGN_OR_RETURN(uint32_t holder, FirstWith(key));
-  QV_RETURN_IF_ERROR(lock.Release());
-  return holder;
-}
-
 Status Tag::Remove(std::string_view key, uint32_t recno) {
   IndexLock lock(pager(), true);
   QV_RETURN_IF_ERROR(EnterWrite(key, lock));
   QV_RETURN_IF_ERROR(tree_.Remove(key, recno));
-  return lock.Release();
-}
-
-Status Tag::Update(std::string_view old_key, std::string_view new_key, uint32_t recno) {
-  if (old_key == new_key) return Status::OK();
-  IndexLock lock(pager(), true);
-  QV_RETURN_IF_ERROR(lock.status());
-  Status s = Remove(old_key, recno);
-  if (!s.ok() && !s.IsNotFound()) return s;
-  QV_RETURN_IF_ERROR(Insert(new_key, recno));
   return lock.Release();
 }
 

@@ -65,11 +65,6 @@ class Tag {
   // Removes the key of a record; NotFound when the tag does not hold it
   // (in a unique tag, also when another record holds the key).
   Status Remove(std::string_view key, uint32_t recno);
-  // The record of the first entry whose key is exactly key; 0 when none (in
-  // a unique tag, the one record the tag holds for the key).
-  Result<uint32_t> Holder(std::string_view key);
-  // Moves a record's key (a replace that changed the key).
-  Status Update(std::string_view old_key, std::string_view new_key, uint32_t recno);
 
   // Rereads the root pointer when another process changed the file; every
   // operation calls it after taking the index lock.
@@ -78,7 +73,8 @@ class Tag {
  private:
   // Checks the key's length and the write lock, and refreshes the root.
   Status EnterWrite(std::string_view key, const IndexLock& lock);
-  // Holder without the lock and refresh (the caller holds them).
+  // The record of the first entry whose key is exactly key; 0 when none.
+  // The caller holds the lock and has refreshed the root.
   Result<uint32_t> FirstWith(std::string_view key);
 
   TagInfo info_;

@@ -73,7 +73,8 @@ class CdxOrderBag : public OrderBag {
   Status Zap() override;
   Result<std::unique_ptr<fs::File>> BuildBeside(Table& table, const std::string& new_path) override;
   Status Adopt(std::unique_ptr<fs::File> file) override;
-  Status Check(Table& table, std::vector<std::string>* faults) override;
+  Status Check(Table& table, std::vector<std::string>* faults,
+               std::vector<std::string>* notes) override;
   Status Flush() override { return options_.read_only ? Status::OK() : bag_->Flush(false); }
   Status Sync() override { return options_.read_only ? Status::OK() : bag_->Flush(true); }
   Status CreateOrder(Table& table, const OrderSpec& spec, const BuildProgress& progress) override;
@@ -83,10 +84,10 @@ class CdxOrderBag : public OrderBag {
   uint64_t stamp() const { return stamp_; }
 
  private:
-  Status CheckOrder(Table& table, size_t i, std::vector<std::string>* faults);
+  Status CheckOrder(Table& table, size_t i, std::vector<std::string>* faults,
+                    std::vector<std::string>* notes);
   Status MaintainUnique(CdxOrder& order, uint32_t recno, const std::string* old_key,
                         const std::string* new_key);
-  Result<uint32_t> FirstRecordWith(CdxOrder& order, const std::string& key, uint32_t skip);
   Status AddAndReload(const cdx::TagSpec& spec, const cdx::KeyList& keys,
                       const std::vector<uint32_t>& sorted);
 

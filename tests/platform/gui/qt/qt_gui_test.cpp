@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontInfo>
+#include <QMessageBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -12,6 +14,8 @@
 
 #include "platform/gui/qt/dialog_window.h"
 #include "platform/gui/qt/main_frame.h"
+#include "platform/gui/qt/qt_convert.h"
+#include "platform/gui/qt/qt_fonts.h"
 #include "platform/gui/qt/qt_print.h"
 #include "platform/gui/script/script_gui.h"
 #include "qt_test_app.h"
@@ -254,6 +258,50 @@ TEST_F(QtGuiTest, HeadlessJobsBecomePdfFilesThroughTheSink) {
   job->End();
   EXPECT_EQ(qv::testing::ReadHostFile(dir.Sub("Conversion Protocol.pdf")).substr(0, 4), "%PDF");
   EXPECT_NE(transcript.str().find("PRINT\t1\t102\t0\tline 1\n"), std::string::npos);
+}
+
+// The Windows faces come out in their metric twins; the report and list
+// fonts stay fixed-pitch, so columns of text line up.
+TEST_F(QtGuiTest, WindowsFacesBecomeMetricCompatibleFonts) {
+  struct Case {
+    const char* face;
+    const char* family;
+    bool fixed;
+  };
+  for (const Case& c : {Case{"Courier New", "Liberation Mono", true},
+                        Case{"COURIER NEW", "Liberation Mono", true},
+                        Case{"Arial", "Liberation Sans", false},
+                        Case{"Ms Sans Serif", "Liberation Sans", false},
+                        Case{"MS Sans Serif", "Liberation Sans", false},
+                        Case{"Times New Roman", "Liberation Serif", false}}) {
+    const QFontInfo info(ToQtFont(Font{c.face, 0, -8, false}));
+    EXPECT_EQ(info.family().toStdString(), c.family) << c.face;
+    EXPECT_EQ(info.fixedPitch(), c.fixed) << c.face;
+  }
+  // The structure report's OFONTC8 and the printer's default font.
+  const QFontMetrics report(ToQtFont(Font{"Courier New", 0, -8, false}));
+  EXPECT_EQ(report.horizontalAdvance("iiiiiiiiii"), report.horizontalAdvance("WWWWWWWWWW"));
+  const QFontMetrics printer(QtFontOfFace("Courier New"));
+  EXPECT_EQ(printer.horizontalAdvance("||||"), printer.horizontalAdvance("MMMM"));
+}
+
+// A PDF that cannot be written is told to the user in a stop box.
+TEST_F(QtGuiTest, APdfThatCannotBeWrittenIsTold) {
+  qv::testing::TempDir dir;
+  QtGui pdf(GuiOptions{}, QtOptions{true, dir.Sub("no/such/folder")});
+  auto job = pdf.BeginPrint("Database Structure");
+  job->PageBegin();
+  job->Say(102, 956, "STRUCTURE for database GLM", nullptr);
+  std::string title, text;
+  WhenModalShown([&](QWidget* modal) {
+    title = modal->windowTitle().toStdString();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text().toStdString();
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  job->End();
+  EXPECT_EQ(title, "Stop");
+  EXPECT_NE(text.find("\"Database Structure\" was not printed"), std::string::npos) << text;
+  EXPECT_NE(text.find("no/such/folder"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ TEST(ScriptGuiTest, AQueuedAnswerOrAnotherKindRestartsTheCount) {
   info.description = "Open error";
   f.gui.Handle(info);  // another kind in between
   for (int i = 0; i < kRepeatedDefaultLimit - 1; ++i) f.gui.AskYesNo("q", true);
-  SUCCEED();
+  const Lines lines = f.Lines();
+  EXPECT_FALSE(lines.empty());
+  for (const std::string& line : lines) EXPECT_NE(line.rfind("STOP", 0), 0u) << line;
 }
 
 TEST(ScriptGuiTest, ErrorDialogAnswersAndDefault) {

@@ -1,4 +1,4 @@
-#include "platform/rdd/table_access.h"
+#include "platform/rdd/evaluator_binding.h"
 
 #include "platform/rdd/field_codec.h"
 

@@ -1,7 +1,7 @@
 // The expression evaluator reads the work areas through the engine: fields
 // of the selected area and by alias, record state, and filters and locate
 // conditions given as expression text.
-#include "platform/rdd/table_access.h"
+#include "platform/rdd/evaluator_binding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The expression evaluator's view of the work areas: xb::TableAccess over a
+// The engine's binding of fields for the evaluator: xb::TableAccess over a
 // Workspace, so filters, FOR conditions and index keys read fields of the
 // session's open tables.
 #pragma once

@@ -1,0 +1,44 @@
+// Building one index bag afresh, as the re-index does: the new bag, holding
+// the one order named after it, is written beside the old and renamed over
+// it only when complete, so a crash or the meter's Cancel leaves the bag as
+// it was. INDX builds it inside the meter, FILEINDEX is the one-call form
+// for the current table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/gui/meter.h"
+#include "platform/rdd/order.h"
+#include "platform/rdd/work_area.h"
+#include "tables/context.h"
+
+namespace qv::company {
+
+// Replaces the bag at host path bag_path by a bag holding one order of spec
+// built over area's table; the bag stays open in area, its order
+// controlling. A bag named after the table becomes its structural bag.
+// Cancelled when progress stopped the build; on any failure the old bag is
+// untouched. REQUIRES: area's table open exclusively.
+Status ReplaceBag(rdd::WorkArea& area, const std::string& bag_path, const rdd::OrderSpec& spec,
+                  const rdd::BuildProgress& progress);
+
+// INDX: the meter's total is the record count; the meter moves every 10
+// records, pending window messages are handled and the meter's Cancel
+// stops the build. bag as the program names it (".cdx" added).
+Status Indx(tables::Context& ctx, gui::Meter& meter, rdd::WorkArea& area, std::string_view key,
+            std::string_view bag, std::string_view condition = {});
+
+// "Records " + record count 10 wide + " Indexing... " + name.
+std::string IndexingText(rdd::WorkArea& area, std::string_view name);
+
+// INDX for area inside the meter dialog showing IndexingText(area, name).
+// Cancelled when the meter's Cancel stopped it; a failure of the build is
+// reported in the run-time error dialog.
+Status IndexInMeter(tables::Context& ctx, rdd::WorkArea& area, std::string_view name,
+                    std::string_view key, std::string_view bag, std::string_view condition = {});
+
+// FILEINDEX: IndexInMeter for the current table, named by its alias. True.
+bool FileIndex(tables::Context& ctx, std::string_view key, std::string_view bag);
+
+}  // namespace qv::company

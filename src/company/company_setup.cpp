@@ -1,0 +1,267 @@
+#include "company/company_setup.h"
+
+#include "company/company_defaults.h"
+#include "company/table_steps.h"
+#include "platform/rdd/orders.h"
+#include "platform/runtime/mem_file.h"
+#include "platform/runtime/number.h"
+#include "platform/runtime/procedures.h"
+#include "platform/runtime/text.h"
+#include "tables/filters.h"
+#include "tables/session_state.h"
+#include "tables/settings.h"
+#include "tables/standard_tables.h"
+#include "tables/usit.h"
+#include "tables/utilities.h"
+
+namespace qv::company {
+
+namespace {
+
+using rt::Value;
+using tables::SessionVar;
+using tables::TextVar;
+
+rt::Date WorkingDate(rt::Session& session) {
+  const Value* v = session.Find("XXVDATE");
+  return v != nullptr && v->IsDate() ? v->date() : rt::Date();
+}
+
+// The code the menu action left in ID, trimmed.
+std::string CompanyCode(rt::Session& session) {
+  const Value* v = session.Find("ID");
+  if (v == nullptr) return std::string();
+  if (v->IsNumber()) return std::string(rt::AllTrim(rt::Str(v->number())));
+  return v->IsString() ? std::string(rt::AllTrim(v->str())) : std::string();
+}
+
+void CloseNamed(tables::Context& ctx, std::string_view name, std::string_view place) {
+  tables::Usit(ctx, name, Value(place), {Value("U")});
+}
+
+// Step 2. FT_MKDIR belongs to the installer and leaves an existing folder.
+void MakeCompanyFolders(tables::Context& ctx, const std::string& folder) {
+  rt::Session& session = ctx.session();
+  rt::Call(session, "FT_MKDIR", {Value(folder)});
+  for (const char* sub : kCompanySubfolders) {
+    rt::Call(session, "FT_MKDIR", {Value(folder + "\\" + sub)});
+  }
+}
+
+// Steps 3-7: the company record; its MSNAME, "" when the list has no entry.
+void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date working_date) {
+  rt::Session& session = ctx.session();
+  rdd::Workspace& ws = ctx.workspace();
+  const std::string co = TextVar(session, "XXCO");
+  if (tables::Usit(ctx, "company")) {
+    CopyStructureTo(ctx, co + "company");
+    (void)ws.CloseArea();
+  }
+  if (!tables::Usit(ctx, "company", Value(co), {Value("L")})) return;
+  rdd::WorkArea* company = ws.Area();
+  if (!ValueOr(company->Append(), false)) return;
+  std::string name;
+  if (tables::Usit(ctx, "ms", Value(""), {Value("L")})) {
+    rdd::WorkArea* ms = ws.Area();
+    // The whole code: "1" must not find the entry of company "10".
+    (void)ms->Locate([&] { return rt::AllTrim(FieldText(*ms, "MSCO")) == code; });
+    if (ms->Found()) name = FieldText(*ms, "MSNAME");
+    CloseNamed(ctx, "ms", "");
+  }
+  (void)ws.SelectArea(ws.AreaOf("COMPANY"));
+  PutField(*company, "MSCO", Value(code));
+  PutField(*company, "MSNAME", Value(name));
+  name = FieldText(*company, "MSNAME");
+  if (ctx.gui().MainWindowOpen()) {
+    std::string title = " Quorvanta" + std::string(40, ' ') + name + std::string(10, ' ');
+    if (tables::MultiUser(session)) title += "Work Station " + tables::TermNo(session);
+    ctx.gui().SetWindowTitle(title);
+  }
+  PutDefaults(*company, CompanyRecordDefaults());
+  const FirstPeriod first = FirstPeriodOf(working_date);
+  PutField(*company, "MSCURRMO", Value::Int(first.month));
+  PutField(*company, "MSCURRYR", Value::Int(first.year));
+  const std::string id = std::string(rt::AllTrim(FieldText(*company, "MSCO")));
+  SessionVar(session, "XXVCOID") = Value(id);
+  SessionVar(session, "XXVCO") = Value(id + ".co\\");
+  SessionVar(session, "XXCO") = Value(id + ".co\\");
+  (void)company->Commit();
+  CloseNamed(ctx, "company", TextVar(session, "XXCO"));
+}
+
+// Step 8.
+void MarkTerminal(tables::Context& ctx) {
+  rt::Session& session = ctx.session();
+  const std::string term = tables::TermNo(session);
+  if (!tables::Usit(ctx, "terminal", Value(""), {Value("L")})) return;
+  SessionVar(session, "XXVHELP") = Value(true);
+  rdd::WorkArea* terminal = ctx.workspace().Area();
+  (void)terminal->Locate(
+      [&] { return rt::XbaseEquals(term, FieldText(*terminal, "XXTTERMNO"), false); });
+  if (terminal->Found()) {
+    PutField(*terminal, "XXTCO", Value(TextVar(session, "XXVCOID")));
+    PutField(*terminal, "XXTHELP", Value(true));
+  }
+  (void)terminal->GoTop();
+  CloseNamed(ctx, "terminal", "");
+}
+
+// Step 10: each company template, structure only or with its records.
+void CopyTemplates(tables::Context& ctx) {
+  rdd::Workspace& ws = ctx.workspace();
+  const std::string co = TextVar(ctx.session(), "XXCO");
+  if (!tables::Usit(ctx, "filedict")) return;
+  const int dict_area = ws.current();
+  rdd::WorkArea* dict = ws.Area();
+  tables::CmFilter(ctx, ".not.fdbackup$'IH'");
+  (void)dict->GoTop();
+  tables::Mg(ctx, Value(dict->Eof()));
+  for (; !dict->Eof(); (void)dict->Skip(1)) {
+    if (FieldText(*dict, "FDCODEP") != "Y") continue;
+    const std::string name = std::string(rt::RTrim(FieldText(*dict, "FDFILE")));
+    if (name.empty() || !ctx.fs().Exists(name + ".dbf")) continue;
+    const bool structure_only = FieldText(*dict, "FDSTRUC") == "Y";
+    if (OpenInArea(ctx, 0, name, "", false).ok()) {
+      if (structure_only) {
+        CopyStructureTo(ctx, co + name);
+      } else {
+        CopyRecordsTo(ctx, co + name);
+      }
+      tables::Mg(ctx, Value(co + name));
+      (void)ws.CloseArea();
+    }
+    (void)ws.SelectArea(dict_area);
+  }
+}
+
+// Step 11: the first check journal and its bag. The bag is built over ckj1
+// itself, so it indexes the journal's own records and is its structural bag.
+void MakeCheckJournal(tables::Context& ctx) {
+  rdd::Workspace& ws = ctx.workspace();
+  const std::string co = TextVar(ctx.session(), "XXCO");
+  if (tables::Usit(ctx, "ckj")) {
+    CopyStructureTo(ctx, co + "ckj1");
+    (void)ws.CloseArea();
+  }
+  (void)ctx.fs().Erase(co + "ckj1.cdx");
+  if (OpenInArea(ctx, 0, co + "ckj1", "", true).ok()) {
+    rdd::WorkArea* ckj1 = ws.Area();
+    const std::string bag = HostPath(ctx, co + "ckj1", ".cdx");
+    Retrying(ctx, "Create error", co + "ckj1.cdx", [&] {
+      return rdd::OrderCreate(*ckj1, bag, rdd::OrderSpec{"", "indx", "", false, false}, nullptr);
+    });
+  }
+  tables::CloseExcept(ctx, "ALL");
+}
+
+// Step 12: the defaults are saved once; a company's own are kept.
+void SaveRentalDefaults(tables::Context& ctx) {
+  const std::string file = TextVar(ctx.session(), "XXCO") + "rental.mem";
+  if (ctx.fs().Exists(file)) return;
+  const std::string host = HostPath(ctx, file, ".mem");
+  Retrying(ctx, "Create error", file,
+           [&] { return rt::SaveMem(ctx.env(), host, ctx.session(), "rent*"); });
+}
+
+// Step 14: sales person 1 is the company itself.
+void SeedSalesPeople(tables::Context& ctx) {
+  rdd::Workspace& ws = ctx.workspace();
+  const std::string co = TextVar(ctx.session(), "XXCO");
+  if (!tables::Usit(ctx, "company", Value(co), {Value("L")})) return;
+  rdd::WorkArea* company = ws.Area();
+  if (!tables::Usit(ctx, "sm", Value(co), {Value("L")})) return;
+  rdd::WorkArea* sm = ws.Area();
+  if (ValueOr(sm->RecCount(), 0) == 0) (void)sm->Append();
+  (void)sm->GoTo(1);
+  const std::pair<const char*, const char*> copied[] = {
+      {"SMLASTNM", "MSNAME"}, {"SMADDRESS", "MSADDR"}, {"SMADDRESS2", "MSADDR2"},
+      {"SMCITY", "MSCITY"},   {"SMSTATE", "MSSTATE"},  {"SMZIP", "MSZIP"},
+      {"SMPHONE", "MSPHONE"}};
+  for (const auto& [to, from] : copied) PutField(*sm, to, Value(FieldText(*company, from)));
+  PutField(*sm, "SMID", Value("    0"));
+  CloseNamed(ctx, "sm", co);
+}
+
+// Steps 16-17.
+void SeedServiceAndFlags(tables::Context& ctx) {
+  rdd::Workspace& ws = ctx.workspace();
+  const std::string co = TextVar(ctx.session(), "XXCO");
+  if (tables::Usit(ctx, "serve", Value(co), {Value("L")})) {
+    for (const char* code : {"NOTE", "MISC"}) {
+      if (ValueOr(ws.Area()->Append(), false)) PutField(*ws.Area(), "SRV_CODE", Value(code));
+    }
+    CloseNamed(ctx, "serve", co);
+  }
+  if (tables::Usit(ctx, "flags", Value(co), {Value("L")})) {
+    rdd::WorkArea* flags = ws.Area();
+    if (flags->Eof()) (void)flags->Append();
+    for (const char* f : {"JF", "JD", "RESTORE", "CRBAL", "ZEROBAL", "TERMNO", "YTD", "PRST", "PR",
+                          "PRMODE", "PRTERMNO"}) {
+      PutField(*flags, f, Value(" "));
+    }
+    PutField(*flags, "MESSAGE", Value(std::string(40, ' ')));
+    PutField(*flags, "DUNN", Value(std::string(40, ' ')));
+    CloseNamed(ctx, "flags", co);
+  }
+}
+
+}  // namespace
+
+FirstPeriod FirstPeriodOf(rt::Date working_date) {
+  if (working_date.empty()) return {};
+  const rt::Date later = rt::Date::FromJulian(working_date.julian() + 31);
+  FirstPeriod first;
+  first.month = later.Month();
+  first.year = first.month > working_date.Month() ? working_date.Year() : later.Year();
+  return first;
+}
+
+bool Msc(tables::Context& ctx) {
+  rt::Session& session = ctx.session();
+  tables::SetIt(ctx, "delimiters off");
+  const std::string code = CompanyCode(session);
+  const rt::Date working_date = WorkingDate(session);
+  SessionVar(session, "XXCO") = Value(code + ".co\\");
+  for (const FieldDefault& d : RentalDefaults()) SessionVar(session, d.name) = d.value;
+  SessionVar(session, "DO_PROC") = Value("MSC");
+  tables::CloseExcept(ctx, "ALL");
+
+  MakeCompanyFolders(ctx, code + ".co");
+  SessionVar(session, "XXVCO") = Value(TextVar(session, "XXCO"));
+  MakeCompanyRecord(ctx, code, working_date);
+  MarkTerminal(ctx);
+  rt::Call(session, "CLEARIT", {});
+  CopyTemplates(ctx);
+  MakeCheckJournal(ctx);
+  SaveRentalDefaults(ctx);
+  SessionVar(session, "ALLFLAG") = Value("Y");
+  SeedSalesPeople(ctx);
+  tables::Usit(ctx, "terms");
+  SeedServiceAndFlags(ctx);
+  CashSale(ctx);
+  return true;
+}
+
+void CashSale(tables::Context& ctx) {
+  rt::Session& session = ctx.session();
+  rdd::Workspace& ws = ctx.workspace();
+  const std::string co = TextVar(session, "XXVCO");
+  const std::string temp = "tftemp" + tables::TermNo(session);
+  // An earlier run left the scratch table open; the copy replaces its file.
+  tables::Usit(ctx, "tftemp", Value(tables::TermNo(session)), {Value("U")});
+  if (!tables::Usit(ctx, "clm", Value(co))) return;
+  const bool made = CopyStructureTo(ctx, temp);
+  tables::Usit(ctx, "clm", Value(co), {Value("U")});
+  if (!made || !tables::Usit(ctx, "tftemp", Value(tables::TermNo(session)), {Value("E")})) return;
+  rdd::WorkArea* area = ws.Area();
+  if (ValueOr(area->Append(), false)) PutDefaults(*area, CashSaleCustomer(WorkingDate(session)));
+  if (AppendRecordsFrom(ctx, co + "clm")) CopyRecordsTo(ctx, co + "clm");
+  Retrying(ctx, "Zap error", temp, [&] { return area->table().Zap(); });
+  (void)area->GoTop();
+  for (const auto& [from, to] : {std::pair{std::string("0.bmp"), co + "clmfoto\\0.bmp"},
+                                 std::pair{std::string("color.mem"), co + "color.mem"}}) {
+    Retrying(ctx, "Copy error", from, [&] { return ctx.fs().Copy(from, to); });
+  }
+}
+
+}  // namespace qv::company

@@ -1,0 +1,92 @@
+#include "company/new_company_check.h"
+
+#include <array>
+
+#include "company/table_steps.h"
+#include "platform/runtime/text.h"
+#include "tables/notices.h"
+
+namespace qv::company {
+
+namespace {
+
+// The width of MSCO in the data folder's company template; 3 without one.
+size_t CodeWidth(tables::Context& ctx) {
+  const std::string path = HostPath(ctx, "company");
+  rdd::TableOpenOptions options;
+  options.read_only = true;
+  Result<std::unique_ptr<rdd::Table>> table =
+      path.empty() ? Result<std::unique_ptr<rdd::Table>>(Status::NotFound("company"))
+                   : rdd::Table::Open(ctx.env(), path, options);
+  if (table.ok()) {
+    const int at = (*table)->FieldIndex("MSCO");
+    if (at >= 0) return (*table)->fields()[static_cast<size_t>(at)].length;
+  }
+  return 3;
+}
+
+// MSNAME of the company table in folder, trimmed; "" when it cannot be read.
+std::string CompanyName(tables::Context& ctx, const std::string& folder) {
+  const std::string path = HostPath(ctx, folder + "company");
+  if (path.empty()) return std::string();
+  rdd::TableOpenOptions options;
+  options.read_only = true;
+  Result<std::unique_ptr<rdd::Table>> table = rdd::Table::Open(ctx.env(), path, options);
+  if (!table.ok()) return std::string();
+  rdd::EngineSettings settings;
+  rdd::WorkArea area(std::move(table).value(), "COMPANY", &settings);
+  if (!area.GoTop().ok() || area.Eof()) return std::string();
+  return std::string(rt::AllTrim(FieldText(area, "MSNAME")));
+}
+
+bool ReservedDeviceName(const std::string& upper) {
+  static const std::array<const char*, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
+  for (const char* name : kPlain) {
+    if (upper == name) return true;
+  }
+  return upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+}  // namespace
+
+std::string CodeFault(std::string_view code, size_t width) {
+  const std::string trimmed = std::string(rt::AllTrim(code));
+  if (trimmed.empty()) return "the code is blank";
+  if (trimmed.size() > width) {
+    return "the code has more than " + std::to_string(width) + " characters";
+  }
+  for (char c : trimmed) {
+    if (static_cast<unsigned char>(c) < 32 ||
+        std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+      return "a folder name cannot hold the character " +
+             (static_cast<unsigned char>(c) < 32 ? std::string("of code ") + std::to_string(c)
+                                                 : std::string(1, c));
+    }
+  }
+  if (ReservedDeviceName(rt::Upper(trimmed))) return trimmed + " is the name of a device";
+  return std::string();
+}
+
+bool CheckNewCompany(tables::Context& ctx, const rt::Value& code) {
+  const std::string text = code.IsString() ? code.str() : std::string();
+  const std::string fault = CodeFault(text, CodeWidth(ctx));
+  if (!fault.empty()) {
+    tables::Inform(ctx, "No company was set up: " + fault +
+                            ". A company code names its folder, so it must be a valid "
+                            "folder name.");
+    return false;
+  }
+  const std::string id = std::string(rt::AllTrim(text));
+  const std::string folder = id + ".co\\";
+  if (!ctx.fs().Exists(folder + "company.dbf")) return true;
+  const std::string name = CompanyName(ctx, folder);
+  return tables::Ask(ctx,
+                     "Company " + id + (name.empty() ? "" : " (" + name + ")") +
+                         " already exists. Setting it up again replaces its tables by empty "
+                         "ones. Set up company " +
+                         id + " again",
+                     false);
+}
+
+}  // namespace qv::company

@@ -1,0 +1,18 @@
+# Sources of the table conversion and the conversion run, relative to
+# src/convert. The table conversion and its log stand on the engine alone
+# (xbtool convert links them too); the run and the routines on the product.
+set(QV_CONVERT_TABLE_SOURCES
+  field_convert.cpp
+  field_plan.cpp
+  table_convert.cpp
+  conversion_log.cpp)
+set(QV_CONVERT_CONVERSION_SOURCES
+  convert_dbf.cpp
+  consignment_key.cpp
+  finalize.cpp
+  finalize_tables.cpp
+  finalize_company.cpp
+  finalize_fixes.cpp
+  finalize_items.cpp
+  conversion.cpp
+  conversion_procedures.cpp)

@@ -1,0 +1,34 @@
+// FINALIZE, the conversion run: the product-wide terms table, then for each
+// company of COMPANIES the company pass (finalize_company.cpp): print files,
+// check-journal copies, every table refilled by field name (CONVERTDBF),
+// and the fixes of codes, derived fields, keys and template tables that
+// changed between the generations (finalize_fixes.cpp, finalize_items.cpp).
+//
+// Every table a pass writes is emptied or recreated before it is filled and
+// the old data are only read (the check-journal copies in the old folder are
+// recreated each time), so a run that was killed anywhere and is started
+// again gives what one uninterrupted run gives.
+#pragma once
+
+#include <string>
+
+#include "convert/run_state.h"
+#include "tables/context.h"
+
+namespace qv::convert {
+
+struct FinalizeArgs {
+  std::string drive = "C";           // the drive holding \ZENTHOR, without colon
+  std::string root = "c:\\QUORVA~1";  // the new data root, without trailing backslash
+};
+
+// The run. Writes the run's header, every table and rule, and a summary
+// line to root\convert.log; state keeps the problem count. Shows no
+// completion message. Returns true.
+bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args);
+
+// The long name of an existing folder ("C:\Quorvanta_Scheduler" for
+// "c:\QUORVA~1"); the path as given when it does not resolve.
+std::string LongFolderName(tables::Context& ctx, const std::string& path);
+
+}  // namespace qv::convert

@@ -1,0 +1,180 @@
+#include <cctype>
+#include <map>
+
+#include "convert/finalize_pass.h"
+#include "platform/rdd/bulk.h"
+#include "platform/rdd/pack.h"
+#include "platform/runtime/text.h"
+
+namespace qv::convert {
+
+namespace {
+
+using Codes = std::map<char, std::string>;
+
+const Codes kGlmTypes = {{'A', "Account"}, {'H', "Header"}, {'T', "Total"}};
+const Codes kGlmCategories = {
+    {'A', "Asset"}, {'L', "Liability"}, {'E', "Expense"}, {'Q', "Equity"}, {'R', "Revenue"}};
+const Codes kCheckTypes = {{'C', "Check"}, {'D', "Deposit"}, {'A', "Adjust"}};
+
+// Translates the field by its first character (case-sensitive); true when
+// the stored text changed.
+bool Translate(rdd::WorkArea& area, std::string_view field, const Codes& codes) {
+  const std::string text = Text(area, field);
+  if (text.empty()) return false;
+  auto it = codes.find(text[0]);
+  if (it == codes.end()) return false;
+  if (rt::RTrim(text) == it->second) return false;
+  Put(area, field, rt::Value(it->second));
+  return true;
+}
+
+std::string Both(rdd::WorkArea& area, std::string_view first, std::string_view second) {
+  return Text(area, first) + " " + Text(area, second);
+}
+
+// Sets a derived field in every record of a table opened with "L".
+void Derive(CompanyPass& pass, const std::string& table, std::string_view field,
+            const std::function<std::string(rdd::WorkArea&)>& value) {
+  rdd::WorkArea* area = Open(pass.ctx, table, pass.Prefix(), {"L"});
+  if (area == nullptr) return;
+  const int64_t n = EachRecord(*area, [&] { Put(*area, field, rt::Value(value(*area))); });
+  Close(pass.ctx, table);
+  pass.log.Rule(table + " " + std::string(field) + " set", n);
+}
+
+void EmptyProjects(CompanyPass& pass) {
+  rdd::WorkArea* prj = Open(pass.ctx, "prj", pass.Prefix(), {"E"});
+  if (prj == nullptr) return;
+  (void)prj->table().Zap();
+  (void)prj->GoTop();
+  Close(pass.ctx, "prj");
+  pass.log.Rule("prj emptied", 1);
+}
+
+void FixAccounts(CompanyPass& pass) {
+  rdd::WorkArea* glm = Open(pass.ctx, "glm", pass.Prefix(), {"L"});
+  if (glm == nullptr) return;
+  int64_t types = 0;
+  int64_t categories = 0;
+  EachRecord(*glm, [&] {
+    types += Translate(*glm, "MSTYPE", kGlmTypes) ? 1 : 0;
+    categories += Translate(*glm, "MSCAT", kGlmCategories) ? 1 : 0;
+  });
+  const int64_t n = EachRecord(*glm, [&] { Put(*glm, "MSBOTH", Both(*glm, "MSACCT", "MSDESC")); });
+  Close(pass.ctx, "glm");
+  pass.log.Rule("glm MSTYPE codes translated", types);
+  pass.log.Rule("glm MSCAT codes translated", categories);
+  pass.log.Rule("glm MSBOTH set", n);
+}
+
+bool IsIncome(rdd::WorkArea& area) {
+  return rt::RTrim(Text(area, "GLNAME")).substr(0, 6) == "INCOME";
+}
+
+// Step 10: the template's lines from the first "Total:" on, through ttemp,
+// replace the company's first INCOME line, which keeps its account.
+void SpliceStatement(CompanyPass& pass) {
+  tables::Context& ctx = pass.ctx;
+  rdd::Workspace& ws = ctx.workspace();
+  Result<std::string> ttemp = ws.Resolve(pass.root + "\\ttemp");
+  if (!ttemp.ok()) return;
+  rdd::UseArgs use;
+  use.file = pass.root + "\\glform";
+  use.alias = "GLFORM_TPL";
+  use.new_area = true;
+  use.read_only = true;
+  if (!ws.Use(use).ok()) return;
+  rdd::WorkArea* tpl = ws.Area();
+  int64_t copied = 0;
+  if (LocateFirst(*tpl, [&] { return Text(*tpl, "GLDESC").find("Total:") != std::string::npos; })) {
+    const uint32_t first = tpl->RecNo();
+    tpl->SetFilter("RECNO()>=" + std::to_string(first), [tpl, first] { return tpl->RecNo() >= first; });
+  } else {
+    tpl->SetFilter(".F.", [] { return false; });
+  }
+  (void)rdd::CopyTo(*tpl, *ttemp, {});
+  copied = EachRecord(*tpl, [] {});
+  (void)ws.CloseArea();
+
+  rdd::WorkArea* form = Open(ctx, "glform", pass.Prefix(), {"E"});
+  if (form == nullptr) return;
+  std::string account;
+  int64_t deleted = 0;
+  if (LocateFirst(*form, [&] { return IsIncome(*form); })) {
+    account = Text(*form, "GLACCT");
+    (void)form->Delete();
+    (void)form->FlushRecord();
+    deleted = 1;
+  }
+  (void)rdd::Pack(form->table());
+  (void)form->GoTop();
+  (void)rdd::AppendFrom(*form, *ttemp, {}, ws.settings());
+  if (LocateFirst(*form, [&] { return IsIncome(*form); })) Put(*form, "GLACCT", rt::Value(account));
+  Close(ctx, "glform");
+  pass.log.Rule("glform INCOME lines deleted", deleted);
+  pass.log.Rule("glform template lines appended", copied);
+}
+
+void FixCheckTypes(CompanyPass& pass) {
+  int64_t n = 0;
+  for (std::string file : pass.ckj_files) {
+    std::erase(file, '_');
+    const size_t dot = file.find('.');
+    const std::string name = file.substr(0, dot);
+    rdd::WorkArea* ckj = Open(pass.ctx, name, pass.Prefix(), {"E"});
+    if (ckj == nullptr) continue;
+    EachRecord(*ckj, [&] { n += Translate(*ckj, "TYPE", kCheckTypes) ? 1 : 0; });
+    Close(pass.ctx, name);
+  }
+  pass.log.Rule("check-journal TYPE codes translated", n);
+}
+
+void FixCompanyRecord(CompanyPass& pass) {
+  rdd::WorkArea* co = Open(pass.ctx, "company", pass.Prefix(), {"L"});
+  if (co == nullptr) return;
+  if (!co->Eof()) {
+    Put(*co, "MSSTATY", rt::Value::Int(-3));
+    Put(*co, "MSINVOY", rt::Value::Int(-3));
+  }
+  Close(pass.ctx, "company");
+}
+
+void DropMaximumTerm(CompanyPass& pass) {
+  rdd::WorkArea* terms = Open(pass.ctx, "terms", "", {"E"});
+  if (terms == nullptr) return;
+  int64_t deleted = 0;
+  auto maximum = [&] {
+    std::string text = Text(*terms, "TERMS");
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text.find("MAXIMUM") != std::string::npos;
+  };
+  if (LocateFirst(*terms, maximum)) {
+    (void)terms->Delete();
+    (void)terms->FlushRecord();
+    deleted = 1;
+  }
+  (void)rdd::Pack(terms->table());
+  (void)terms->GoTop();
+  Close(pass.ctx, "terms");
+  pass.log.Rule("terms MAXIMUM lines deleted", deleted);
+}
+
+}  // namespace
+
+void FixCompany(CompanyPass& pass) {
+  EmptyProjects(pass);
+  Derive(pass, "sm", "SMBOTH", [](rdd::WorkArea& a) {
+    return std::string(rt::AllTrim(std::string(rt::RTrim(Text(a, "SMFIRSTNM"))) + " " +
+                                   Text(a, "SMLASTNM")));
+  });
+  FixAccounts(pass);
+  SpliceStatement(pass);
+  Derive(pass, "costctr", "CC_BOTH", [](rdd::WorkArea& a) { return Both(a, "CC_CODE", "CC_DESC"); });
+  Derive(pass, "types", "TYPEBOTH", [](rdd::WorkArea& a) { return Both(a, "TYPE", "DESC"); });
+  FixCheckTypes(pass);
+  FixCompanyRecord(pass);
+  DropMaximumTerm(pass);
+}
+
+}  // namespace qv::convert

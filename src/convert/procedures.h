@@ -1,0 +1,15 @@
+// The registration of the conversion subsystem's routines under their names.
+#pragma once
+
+#include "tables/context.h"
+
+namespace qv::convert {
+
+// ctx must outlive the registry's use of these routines.
+void RegisterConvertProcedures(tables::Context& ctx);
+
+// Each area registers its own routines (in <area>_procedures.cpp).
+void RegisterPrintingProcedures(tables::Context& ctx);
+void RegisterConversionProcedures(tables::Context& ctx);
+
+}  // namespace qv::convert

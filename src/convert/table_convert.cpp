@@ -1,0 +1,222 @@
+#include "convert/table_convert.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "convert/field_plan.h"
+#include "platform/rdd/field_codec.h"
+#include "platform/rdd/table.h"
+
+namespace qv::convert {
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+void Note(TableReport& report, const std::string& field, Issue issue, uint32_t recno) {
+  for (FieldProblem& p : report.problems) {
+    if (p.field == field && p.issue == issue) {
+      ++p.count;
+      if (p.first.size() < kFirstRecords) p.first.push_back(recno);
+      return;
+    }
+  }
+  report.problems.push_back(FieldProblem{field, issue, 1, {recno}});
+}
+
+// Builds each target record from a source record by the plan.
+class RecordCopier {
+ public:
+  RecordCopier(rdd::Table& source, rdd::Table& target, const ConvertOptions& options,
+               TableReport& report)
+      : source_(source),
+        target_(target),
+        options_(options),
+        report_(report),
+        plan_(PlanFields(source.fields(), target.fields())),
+        blank_(rdd::BlankRecord(target.header())) {
+    report_.blank_fields = plan_.blank_fields;
+    report_.dropped_fields = plan_.dropped_fields;
+  }
+
+  // Appends the converted record; a failed memo read or a failed write.
+  Status Copy(uint32_t recno, std::string_view record) {
+    image_ = blank_;
+    for (const FieldStep& step : plan_.steps) {
+      if (step.op == FieldOp::kBlank) continue;
+      const rdd::FieldInfo& from = source_.fields()[static_cast<size_t>(step.source)];
+      const rdd::FieldInfo& to = target_.fields()[static_cast<size_t>(step.target)];
+      if (step.op == FieldOp::kBytes) {
+        std::memcpy(image_.data() + to.offset, record.data() + from.offset, to.length);
+      } else if (step.op == FieldOp::kText) {
+        const std::string_view text = record.substr(from.offset, from.length);
+        std::memcpy(image_.data() + to.offset, text.data(), std::min(from.length, to.length));
+        if (TextCut(text, to.length)) Note(report_, to.name, Issue::kTextCut, recno);
+      } else {
+        QV_RETURN_IF_ERROR(Convert(recno, record, from, to));
+      }
+    }
+    return target_.AppendRecord(image_).status();
+  }
+
+ private:
+  Status Convert(uint32_t recno, std::string_view record, const rdd::FieldInfo& from,
+                 const rdd::FieldInfo& to) {
+    rt::Value value;
+    if (from.type == rdd::FieldType::kMemo) {
+      QV_ASSIGN_OR_RETURN(std::string text, source_.ReadMemo(from, record));
+      value = rt::Value(std::move(text));
+    } else {
+      value = rdd::DecodeField(from, record.data());
+    }
+    Issue issue = Issue::kNone;
+    rt::Value converted = ConvertValue(value, from, KindOf(to.type), options_.dates, &issue);
+    if (issue != Issue::kNone) Note(report_, to.name, issue, recno);
+    if (to.type == rdd::FieldType::kMemo) {
+      const std::string& text = converted.str();
+      if (text.empty()) return Status::OK();
+      QV_ASSIGN_OR_RETURN(uint32_t block, target_.WriteMemo(text));
+      rdd::PutMemoBlock(to, block, image_.data());
+      return Status::OK();
+    }
+    if (converted.IsString() && TextCut(converted.str(), to.length)) {
+      Note(report_, to.name, Issue::kTextCut, recno);
+    }
+    if (!rdd::EncodeField(to, converted, image_.data()).ok()) {
+      Note(report_, to.name, Issue::kNumberCut, recno);
+    }
+    return Status::OK();
+  }
+
+  rdd::Table& source_;
+  rdd::Table& target_;
+  const ConvertOptions& options_;
+  TableReport& report_;
+  FieldPlan plan_;
+  std::string blank_;
+  std::string image_;
+};
+
+Status AppendSeed(rdd::Table& target, const SeedRecord& seed) {
+  std::string image = rdd::BlankRecord(target.header());
+  for (const auto& [name, text] : seed.fields) {
+    const int index = target.FieldIndex(name);
+    if (index < 0) continue;
+    const rdd::FieldInfo& f = target.fields()[static_cast<size_t>(index)];
+    if (f.type == rdd::FieldType::kCharacter) rdd::PutFieldText(f, text, image.data());
+  }
+  return target.AppendRecord(image).status();
+}
+
+// One source record: skipped when deleted, else converted and appended.
+// Counts only what was done, so a retried record is not counted twice.
+Status CopyOne(rdd::Table& source, RecordCopier& copier, uint32_t recno, uint32_t count,
+               const ConvertOptions& options, TableReport& report) {
+  QV_ASSIGN_OR_RETURN(std::string_view record, source.ReadRecord(recno));
+  if (record[0] == rdd::kRecordDeleted) {
+    ++report.read;
+    ++report.deleted;
+    return Status::OK();
+  }
+  if (recno % 100 == 1 && options.counter) options.counter(recno, count);
+  QV_RETURN_IF_ERROR(copier.Copy(recno, record));
+  ++report.read;
+  ++report.written;
+  return Status::OK();
+}
+
+// Copies the source records in record-number order; a failure the caller
+// does not retry ends the table there, recorded as damage.
+void CopyRecords(rdd::Table& source, rdd::Table& target, const ConvertOptions& options,
+                 TableReport& report) {
+  RecordCopier copier(source, target, options, report);
+  Result<uint32_t> count = source.RecordCount();
+  if (!count.ok()) {
+    report.damage = count.status().ToString();
+    return;
+  }
+  for (uint32_t recno = 1; recno <= *count; ++recno) {
+    Status status = CopyOne(source, copier, recno, *count, options, report);
+    while (!status.ok() && options.on_damage && options.on_damage(status)) {
+      status = CopyOne(source, copier, recno, *count, options, report);
+    }
+    if (!status.ok()) {
+      report.damage = status.ToString();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+SeedRecord SeedFor(std::string_view file_name) {
+  SeedRecord seed;
+  if (StartsWithAnyCase(file_name, "GLM.DBF")) {
+    seed.present = true;
+    seed.fields = {{"MSCAT", "Asset"}, {"MSTYPE", "Account"}};
+  } else if (StartsWithAnyCase(file_name, "TYPES.DBF")) {
+    seed.present = true;
+  } else if (StartsWith(file_name, "CREDCRD.DBF")) {
+    seed.present = true;
+    seed.fields = {{"VENDORNAME", "Cancel...Put in check printing."}};
+  }
+  return seed;
+}
+
+uint32_t TableReport::ProblemCount() const {
+  uint32_t n = converted ? 0 : 1;
+  if (!damage.empty()) ++n;
+  for (const FieldProblem& p : problems) n += p.count;
+  return n;
+}
+
+TableReport ConvertTable(rdd::Workspace& ws, const std::string& source_path,
+                         const std::string& target_path, const ConvertOptions& options,
+                         std::string source_name, std::string target_name) {
+  TableReport report;
+  report.source = source_name.empty() ? source_path : std::move(source_name);
+  report.target = target_name.empty() ? target_path : std::move(target_name);
+
+  rdd::TableOpenOptions source_options = ws.OpenOptions(/*exclusive=*/true, /*read_only=*/true);
+  source_options.bag_opener = nullptr;  // the old indexes play no part
+  Result<std::unique_ptr<rdd::Table>> source = rdd::Table::Open(ws.env(), source_path, source_options);
+  if (!source.ok()) {
+    report.skip_reason = "source cannot be opened: " + source.status().ToString();
+    return report;
+  }
+  Result<std::unique_ptr<rdd::Table>> target =
+      rdd::Table::Open(ws.env(), target_path, ws.OpenOptions(/*exclusive=*/true, false));
+  if (!target.ok()) {
+    report.skip_reason = "target cannot be opened: " + target.status().ToString();
+    return report;
+  }
+  report.converted = true;
+  Status status = (*target)->Zap();
+  if (status.ok() && options.seed.present) {
+    status = AppendSeed(**target, options.seed);
+    report.seeded = status.ok();
+  }
+  if (status.ok()) {
+    CopyRecords(**source, **target, options, report);
+  } else {
+    report.damage = status.ToString();
+  }
+  (void)(*source)->Close();
+  status = (*target)->Close();
+  if (!status.ok() && report.damage.empty()) report.damage = status.ToString();
+  return report;
+}
+
+}  // namespace qv::convert

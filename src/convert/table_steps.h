@@ -1,0 +1,25 @@
+// Table steps of the printing and dictionary routines that can fail on the
+// disk (a full drive, a damaged or busy file): each goes to the run-time
+// error dialog naming the file as the program names it; Retry runs the
+// step again, Default gives it up.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/value.h"
+#include "tables/context.h"
+
+namespace qv::convert {
+
+// Runs step until it succeeds or the user gives it up (false). description:
+// "Write error", "Open error" ...; file: the table or bag as named ("datadict",
+// "temp.cdx"); ext is added when file has none.
+bool RunStep(tables::Context& ctx, std::string_view description, std::string_view file,
+             std::string_view ext, const std::function<Status()>& step);
+
+// The field of area's current record as text ("" when it is none or unreadable).
+std::string TextField(rdd::WorkArea& area, std::string_view field);
+
+}  // namespace qv::convert

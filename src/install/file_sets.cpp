@@ -1,0 +1,113 @@
+#include "install/file_sets.h"
+
+#include <vector>
+
+#include "install/folders.h"
+#include "shell/startup/copy_file.h"
+
+namespace qv::install {
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names Listing(fs::WinFs& fs, const std::string& source, const std::string& pattern) {
+  return ListFiles(fs, source + pattern);
+}
+
+class Copier {
+ public:
+  Copier(InstallContext& ic, const FileSetRequest& request) : ic_(ic), request_(request) {}
+
+  void One(const std::string& name, const std::string& from, const std::string& to) {
+    shell::CopyFile(ic_.ctx.session(), ic_.ctx.fs(), ic_.shell,
+                    shell::CopyRequest{name, from, to, request_.drive, request_.meter});
+  }
+  // Copies names from the media folder sub ("exe\") into the destination's
+  // folder below it ("" is the destination folder itself).
+  void All(const Names& names, const std::string& sub, const std::string& into) {
+    for (const std::string& name : names) One(name, request_.source + sub, request_.destination + into);
+  }
+  // As All, creating the target folder first: the install's own folders do
+  // not include it.
+  void AllInNewFolder(const Names& names, const std::string& sub, const std::string& into) {
+    if (names.empty()) return;
+    (void)MakeFolder(ic_.ctx.fs(), request_.drive.substr(0, 1) + ":" + request_.destination + into);
+    All(names, sub, into);
+  }
+  bool HasFonts() {
+    return ic_.ctx.fs().Exists(request_.drive.substr(0, 1) + ":" + request_.destination +
+                               "\\andalemo.ttf");
+  }
+
+ private:
+  InstallContext& ic_;
+  const FileSetRequest& request_;
+};
+
+constexpr const char* kMain = "QUORVA~1\\";
+
+}  // namespace
+
+bool MoveFiles(InstallContext& ic, const FileSetRequest& request) {
+  fs::WinFs& fs = ic.ctx.fs();
+  const std::string& src = request.source;
+  Copier copy(ic, request);
+  Names main, program, library, demo, pictures, fonts, update, me_drivers, xp_drivers;
+  if (!copy.HasFonts()) fonts = Listing(fs, src, std::string(kMain) + "*.ttf");
+  me_drivers = Listing(fs, src, "DRV-ME\\*.*");
+  xp_drivers = Listing(fs, src, "DRV-XP\\*.*");
+  switch (request.mode) {
+    case 'D':
+      demo = Listing(fs, src, "demo\\*.*");
+      pictures = Listing(fs, src, "demo\\clmfoto\\*.*");
+      [[fallthrough]];
+    case 'S':
+    case 'C':
+      main = Listing(fs, src, std::string(kMain) + "*.*");
+      program = Listing(fs, src, "exe\\*.*");
+      library = Listing(fs, src, "fw\\*.*");
+      break;
+    case 'U':
+      main = Listing(fs, src, std::string(kMain) + "*.chm");
+      program = Listing(fs, src, "exe\\*.*");
+      library = Listing(fs, src, "fw\\*.*");
+      break;
+    case 'P':
+      for (const char* name : {"taxallow.dbf", "taxtbl.dbf", "taxtbl.idx", "sys.dbf"}) {
+        copy.One(name, src + kMain, request.destination);
+      }
+      return true;
+    default:
+      break;
+  }
+  if (request.meter != nullptr) {
+    size_t total = 0;
+    for (const Names* list : {&main, &program, &library, &demo, &pictures, &fonts, &update,
+                              &me_drivers, &xp_drivers}) {
+      total += list->size();
+    }
+    request.meter->SetTotal(static_cast<int64_t>(total));
+  }
+  // The program file of the installation being updated, read from the
+  // current drive (the path has no drive), before the new program folder.
+  if (request.mode == 'U') copy.One("a.exe", request.destination + "\\exe\\", request.destination);
+  if (!demo.empty()) {
+    copy.All(demo, "demo\\", "\\1.co");
+    copy.AllInNewFolder(pictures, "demo\\clmfoto\\", "\\1.co\\clmfoto");
+  }
+  if (request.mode == 'U') {
+    update = {"QUORVA~1.bat", "fontinst.exe", "datadict.dbf", "datadict.idx",
+              "quorvmen.dbf", "zipcity.dbf",  "zipcity.idx"};
+    copy.All(update, kMain, "");
+  }
+  copy.All(main, kMain, "");
+  copy.All(program, "exe\\", "\\exe");
+  copy.All(library, "fw\\", "\\fw");
+  if (!copy.HasFonts() && !fonts.empty()) copy.All(fonts, kMain, "");
+  copy.AllInNewFolder(me_drivers, "DRV-ME\\", "\\DRV-ME");
+  copy.AllInNewFolder(xp_drivers, "DRV-XP\\", "\\DRV-XP");
+  return true;
+}
+
+}  // namespace qv::install

@@ -1,0 +1,88 @@
+#include "install/workstation.h"
+
+#include <vector>
+
+#include "install/folders.h"
+#include "install/messages.h"
+#include "platform/runtime/text.h"
+#include "shell/startup/copy_file.h"
+
+namespace qv::install {
+
+namespace {
+
+constexpr const char* kGroup = "\\windows\\startm~1\\programs\\QUORVA~1";
+constexpr const char* kBackup = "\\progra~1\\access~1\\backup";
+
+const char* const kInstructions =
+    "Before launching Quorvanta from its Program Group on this computer:\r\n"
+    "\r\n"
+    "1. Make sure the Quorvanta folder on the Server Computer is shared\r\n"
+    "with Access Type: FULL.\r\n"
+    "\r\n"
+    "2. Then on this computer open up Neighborhood Network and Map the\r\n"
+    "Quorvanta folder on the server to a drive such as F.\r\n"
+    "and check Reconnect at Logon.\r\n"
+    "\r\n"
+    "3. Then right click on Quorvanta in the Program Group\".\r\n"
+    "Choose \"Properties\".\r\n"
+    "Choose \"Program\" tab.\r\n"
+    "Change \"Working:  C:\\Quorvanta\" to \"Working: F:\" ";
+
+}  // namespace
+
+bool Terminal(InstallContext& ic) {
+  tables::Context& ctx = ic.ctx;
+  fs::WinFs& fs = ctx.fs();
+  if (fs.Exists(std::string("c:") + kGroup + "\\Quorvanta Scheduler.lnk")) {
+    Inform(ctx,
+           "Quorvanta already has a Program Group\r\nAny changes to it will have to be done "
+           "manually.");
+  } else {
+    for (const char* folder : {"c:\\windows\\startm~1", "c:\\windows\\startm~1\\programs",
+                               "c:\\windows\\startm~1\\programs\\Quorvanta"}) {
+      (void)MakeFolder(fs, folder);
+    }
+    const std::string source = TextOf(ctx.session(), "SOURCE_DRV") + "exe\\";
+    for (const char* file : {"Quorvanta Scheduler.lnk", "d.exe"}) {
+      shell::CopyFile(ctx.session(), fs, ic.shell, shell::CopyRequest{file, source, kGroup, "C"});
+    }
+  }
+  Inform(ctx, kInstructions);
+  Inform(ctx, "Work Station Setup Complete.");
+  return true;
+}
+
+bool InstallB(InstallContext& ic) {
+  tables::Context& ctx = ic.ctx;
+  fs::WinFs& fs = ctx.fs();
+  ctx.session().DeclarePrivate("DEST_DRIVE", "C");
+  if (rt::Upper(ctx.gui().WindowsFolder()).find("WINNT") != std::string::npos) {
+    Inform(ctx, "For Windows 98 and ME only");
+    return false;
+  }
+  Inform(ctx, "Installing MsBackup....", "D");
+  const std::string source = TextOf(ctx.session(), "SOURCE_DRV") + "backup\\";
+  const std::vector<std::string> subs = {"", "reports\\", "system\\", "system\\catalogs\\"};
+  std::vector<std::vector<std::string>> listings;
+  for (const std::string& sub : subs) {
+    listings.push_back(ListFiles(fs, source + sub + "*.*"));
+  }
+  std::vector<std::string> targets;
+  for (const std::string& sub : subs) {
+    std::string target = std::string(kBackup) + (sub.empty() ? "" : "\\" + sub);
+    if (target.back() == '\\') target.pop_back();
+    (void)MakeFolder(fs, "c:" + target);
+    targets.push_back(target);
+  }
+  for (size_t i = 0; i < subs.size(); ++i) {
+    for (const std::string& name : listings[i]) {
+      shell::CopyFile(ctx.session(), fs, ic.shell,
+                      shell::CopyRequest{name, source + subs[i], targets[i], "C"});
+    }
+  }
+  Inform(ctx, "Backup installed");
+  return true;
+}
+
+}  // namespace qv::install

@@ -1,0 +1,18 @@
+# Tests of the table conversion and the conversion run.
+add_library(qv_convert_testing STATIC convert_fixture.cpp)
+target_link_libraries(qv_convert_testing PUBLIC qv_convert qv_tables_testing qv_testing GTest::gtest)
+qv_warnings(qv_convert_testing)
+
+qv_test(qv_convert_test
+  SOURCES
+    table_convert_test.cpp
+    finalize_test.cpp
+    convert_dbf_test.cpp
+  DEPS qv_convert_testing)
+
+# xbtool convert runs as an administrator runs it.
+qv_test(qv_convert_xbtool_test
+  SOURCES xbtool_convert_test.cpp
+  DEPS qv_convert_testing)
+target_compile_definitions(qv_convert_xbtool_test PRIVATE XBTOOL_PATH="$<TARGET_FILE:xbtool>")
+add_dependencies(qv_convert_xbtool_test xbtool)

@@ -1,0 +1,262 @@
+#include "convert/finalize.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <fstream>
+#include <map>
+
+#include "convert/procedures.h"
+#include "convert_fixture.h"
+#include "platform/fs/env.h"
+#include "tables/session_state.h"
+#include "tables/tables_fixture.h"
+
+namespace qv::convert {
+namespace {
+
+using testing::Row;
+namespace tt = tables::testing;
+namespace stdfs = std::filesystem;
+
+rt::Value S(const char* s) { return rt::Value(s); }
+
+// Drive C with the new data root C:\data (companies 1.co, 2.co) and the old
+// generation's C:\ZENTHOR; tables made by hand, small but touching every rule.
+class FinalizeTest : public ::testing::Test {
+ protected:
+  FinalizeTest() : w_(dir_.path()), env_(fs::NewHostEnv()), maker_(*env_) {
+    w_.ws().settings().deleted = true;  // as start-up sets it
+    RegisterConversionProcedures(w_.ctx());
+    w_.session().procedures().Register(
+        "COPYFILE", [this](rt::Session&, std::span<rt::Value> a) -> rt::Value {
+          const std::string to = a[3].str() + ":" + a[2].str() + "\\" + a[0].str();
+          copies_.push_back(to);
+          (void)w_.ctx().fs().Copy(a[1].str() + a[0].str(), to);
+          return rt::Value(true);
+        });
+    MakeRoot();
+    for (const char* co : {"1.co", "2.co"}) MakeCompany(co);
+  }
+
+  std::string New(const std::string& rel) const { return dir_.Sub("data/" + rel); }
+  std::string Old(const std::string& rel) const { return dir_.Sub("ZENTHOR/" + rel); }
+  void Make(const std::string& path, const std::vector<rdd::FieldSpec>& f, const std::vector<Row>& rows = {}) {
+    stdfs::create_directories(stdfs::path(path).parent_path());
+    testing::MakeTable(maker_, path, f, rows);
+  }
+  std::vector<std::string> Rows(const std::string& path) { return testing::Rows(maker_, path); }
+
+  void MakeRoot() {
+    const std::vector<rdd::FieldSpec> terms = {{"TERMS", 'C', 20}};
+    Make(New("terms.dbf"), terms, {Row{{S("stale")}}});
+    Make(Old("terms.dbf"), terms,
+         {Row{{S("Net 10")}}, Row{{S("Maximum 30 days")}}, Row{{S("MAXIMUM 60")}}, Row{{S("Net 30")}}});
+    Make(New("ckj.dbf"), {{"TYPE", 'C', 8}, {"AMT", 'N', 8, 2}, {"MEMO", 'C', 10}});
+    Make(New("glform.dbf"), {{"GLNAME", 'C', 10}, {"GLDESC", 'C', 20}, {"GLACCT", 'C', 6}},
+         {Row{{S("T1"), S("Heading")}}, Row{{S("T2"), S("Sales Total: x")}},
+          Row{{S("INCOME"), S("Net income")}}, Row{{S("T4"), S("end")}}});
+    Make(New("report.dbf"), {{"RPT", 'C', 8}}, {Row{{S("R1")}}, Row{{S("R2")}}});
+  }
+
+  void MakeCompany(const std::string& co) {
+    const std::string n = co + "/";
+    const std::vector<rdd::FieldSpec> glm = {
+        {"MSACCT", 'C', 6}, {"MSDESC", 'C', 12}, {"MSTYPE", 'C', 8}, {"MSCAT", 'C', 10}, {"MSBOTH", 'C', 20}};
+    Make(New(n + "glm.dbf"), glm);
+    Make(Old(n + "glm.dbf"), {{"MSACCT", 'C', 6}, {"MSDESC", 'C', 12}, {"MSTYPE", 'C', 1}, {"MSCAT", 'C', 1}},
+         {Row{{S("1000"), S("Cash"), S("A"), S("A")}}, Row{{S("2000"), S("Debts"), S("H"), S("L")}},
+          Row{{S("3000"), S("Odd"), S("x"), S("q")}}, Row{{S("4000"), S("Gone"), S("T"), S("R")}, true}});
+    const std::vector<rdd::FieldSpec> sm = {{"SMFIRSTNM", 'C', 8}, {"SMLASTNM", 'C', 8}, {"SMBOTH", 'C', 16}};
+    Make(New(n + "sm.dbf"), sm);
+    Make(Old(n + "sm.dbf"), {{"SMFIRSTNM", 'C', 8}, {"SMLASTNM", 'C', 8}},
+         {Row{{S(" Ann"), S("Lee")}}, Row{{S(""), S("Solo")}}});
+    Make(New(n + "prj.dbf"), {{"PRJ", 'C', 4}});
+    Make(Old(n + "prj.dbf"), {{"PRJ", 'C', 4}}, {Row{{S("P1")}}});
+    Make(New(n + "costctr.dbf"), {{"CC_CODE", 'C', 3}, {"CC_DESC", 'C', 8}, {"CC_BOTH", 'C', 12}});
+    Make(Old(n + "costctr.dbf"), {{"CC_CODE", 'C', 3}, {"CC_DESC", 'C', 8}}, {Row{{S("01"), S("Shop")}}});
+    Make(New(n + "types.dbf"), {{"TYPE", 'C', 3}, {"DESC", 'C', 8}, {"TYPEBOTH", 'C', 12}});
+    Make(Old(n + "types.dbf"), {{"TYPE", 'C', 3}, {"DESC", 'C', 8}}, {Row{{S("AB"), S("Cards")}}});
+    Make(New(n + "company.dbf"), {{"MSNAME", 'C', 10}, {"MSSTATY", 'N', 3}, {"MSINVOY", 'N', 3}});
+    Make(Old(n + "company.dbf"), {{"MSNAME", 'C', 10}, {"MSSTATY", 'N', 3}, {"MSINVOY", 'N', 3}},
+         {Row{{S("Shop"), rt::Value::Int(-5), rt::Value::Int(-4)}}});
+    const std::vector<rdd::FieldSpec> glform = {{"GLNAME", 'C', 10}, {"GLDESC", 'C', 20}, {"GLACCT", 'C', 6}};
+    Make(New(n + "glform.dbf"), glform);
+    Make(Old(n + "glform.dbf"), glform,
+         {Row{{S("HEAD"), S("Top")}}, Row{{S("INCOME  "), S("Income"), S("4000")}}, Row{{S("EXP"), S("Cost")}}});
+    // Check journals: two with "_" in the old folder, one of the new folder
+    // with "CKJ_" in its name that keeps its installed contents.
+    const std::vector<rdd::FieldSpec> ckj = {{"TYPE", 'C', 1}, {"AMT", 'N', 8, 2}};
+    Make(Old(n + "ckj_1.dbf"), ckj,
+         {Row{{S("C"), rt::Value::Num(5, 8, 2)}}, Row{{S("D"), rt::Value::Num(6, 8, 2)}, true}});
+    Make(Old(n + "ckj_2.dbf"), ckj, {Row{{S("D"), rt::Value::Num(7, 8, 2)}}, Row{{S("x")}}});
+    Make(New(n + "CKJ_9.DBF"), {{"TYPE", 'C', 8}}, {Row{{S("KEEP")}}});
+    // Items: each consignment key form, and an item that is no consignment.
+    const std::vector<rdd::FieldSpec> inv = {
+        {"IN_KEYD", 'C', 16}, {"IN_CONSIGN", 'C', 1}, {"IN_DESC", 'C', 12}, {"IN_SHORT", 'C', 6}};
+    Make(New(n + "inv.dbf"), inv);
+    Make(Old(n + "inv.dbf"), {{"IN_KEYD", 'C', 16}, {"IN_CONSIGN", 'C', 1}, {"IN_DESC", 'C', 12}},
+         {Row{{S("9000123WIDGET"), S("Y"), S("Widget long")}}, Row{{S("(AB)GADGET"), S("Y"), S("Gadget")}},
+          Row{{S(".5.DONE"), S("Y")}}, Row{{S("9000007PLAIN"), S("N")}}, Row{{S("(NOCLOSE"), S("Y")}},
+          Row{{S("XOTHER"), S("Y")}}});
+    const std::vector<rdd::FieldSpec> inven = {{"INVEN_KEYD", 'C', 16}, {"QTY", 'N', 4}};
+    Make(New(n + "inven.dbf"), inven);
+    Make(Old(n + "inven.dbf"), inven,
+         {Row{{S("9000123WIDGET"), rt::Value::Int(1)}}, Row{{S("(AB)GADGET"), rt::Value::Int(2)}},
+          Row{{S("9000007PLAIN"), rt::Value::Int(3)}}, Row{{S("9000123WIDGET"), rt::Value::Int(4)}},
+          Row{{S("XOTHER"), rt::Value::Int(5)}}});
+    tt::MakeBag(w_, co + "\\inven", co + "\\inven", "INVEN_KEYD");
+    tt::MakeBag(w_, co + "\\inven", co + "\\invendt", "STR(QTY,4)");
+    tt::MakeBag(w_, co + "\\inv", co + "\\inv", "IN_KEYD");
+    tt::MakeBag(w_, co + "\\inv", co + "\\invd", "IN_DESC");
+    Make(New(n + "report.dbf"), {{"RPT", 'C', 8}});
+    tt::MakeBag(w_, co + "\\report", co + "\\report", "RPT");
+    Make(Old(n + "report.dbf"), {{"RPT", 'C', 8}}, {Row{{S("OLD")}}});
+    std::ofstream(Old(n + "invoice.prn")) << "print file of " << co;
+  }
+
+  void Run(const std::vector<std::string>& companies) {
+    std::vector<rt::Value> list;
+    for (const std::string& c : companies) list.push_back(rt::Value::Array({rt::Value(c)}));
+    w_.session().DeclarePublic("COMPANIES") = rt::Value::Array(list);
+    rt::Call(w_.session(), "FINALIZE", {S("C"), S("C:\\data")});
+  }
+
+  // Every table of the new data root, shown.
+  std::map<std::string, std::vector<std::string>> Snapshot() {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& e : stdfs::recursive_directory_iterator(dir_.Sub("data"))) {
+      if (e.path().extension() == ".dbf") out[e.path().string()] = Rows(e.path().string());
+    }
+    return out;
+  }
+  std::map<std::string, std::string> OldBytes() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : stdfs::recursive_directory_iterator(dir_.Sub("ZENTHOR"))) {
+      if (e.is_regular_file()) out[e.path().string()] = *fs::ReadWholeFile(*env_, e.path().string());
+    }
+    return out;
+  }
+
+  qv::testing::TempDir dir_;
+  tt::Workstation w_;
+  std::unique_ptr<fs::Env> env_;
+  rdd::Workspace maker_;
+  std::vector<std::string> copies_;
+};
+
+TEST_F(FinalizeTest, EveryRuleOfTheCompanyPass) {
+  Run({"1.co", "2.co"});
+  // Two passes: each deletes the first remaining MAXIMUM line.
+  EXPECT_EQ(Rows(New("terms.dbf")), (std::vector<std::string>{"Net 10", "Net 30"}));
+  const std::string c = "1.co/";
+  EXPECT_EQ(Rows(New(c + "glm.dbf")),
+            (std::vector<std::string>{"||Account|Asset|", "1000|Cash|Account|Asset|1000   Cash",
+                                      "2000|Debts|Header|Liability|2000   Debts",
+                                      "3000|Odd|x|q|3000   Odd"}));
+  EXPECT_EQ(Rows(New(c + "sm.dbf")), (std::vector<std::string>{" Ann|Lee|Ann Lee", "|Solo|Solo"}));
+  EXPECT_TRUE(Rows(New(c + "prj.dbf")).empty());
+  EXPECT_EQ(Rows(New(c + "costctr.dbf")), std::vector<std::string>{"01|Shop|01  Shop"});
+  EXPECT_EQ(Rows(New(c + "types.dbf")), (std::vector<std::string>{"||", "AB|Cards|AB  Cards"}));
+  EXPECT_EQ(Rows(New(c + "company.dbf")), std::vector<std::string>{"Shop|-3|-3"});
+  // The first INCOME line goes; the template's lines from "Total:" on come,
+  // and the first INCOME line among them carries the old account.
+  EXPECT_EQ(Rows(New(c + "glform.dbf")),
+            (std::vector<std::string>{"HEAD|Top|", "EXP|Cost|", "T2|Sales Total: x|",
+                                      "INCOME|Net income|4000", "T4|end|"}));
+  EXPECT_EQ(Rows(New(c + "ckj1.dbf")), std::vector<std::string>{"Check|5.00|"});
+  EXPECT_EQ(Rows(New(c + "ckj2.dbf")), (std::vector<std::string>{"Deposit|7.00|", "x|0.00|"}));
+  EXPECT_EQ(Rows(Old(c + "ckj1.dbf")), std::vector<std::string>{"C|5.00"});
+  EXPECT_EQ(Rows(New(c + "CKJ_9.DBF")), std::vector<std::string>{"KEEP"});
+  EXPECT_EQ(Rows(New(c + "inv.dbf")),
+            (std::vector<std::string>{".123.WIDGET|Y|Widget long|Widget", ".AB.GADGET|Y|Gadget|Gadget",
+                                      ".5.DONE|Y||", "9000007PLAIN|N||", "..(NOCLOSE|Y||", "XOTHER|Y||"}));
+  EXPECT_EQ(Rows(New(c + "inven.dbf")),
+            (std::vector<std::string>{".123.WIDGET|1", ".AB.GADGET|2", "9000007PLAIN|3", ".123.WIDGET|4",
+                                      "XOTHER|5"}));
+  EXPECT_EQ(Rows(New(c + "report.dbf")), (std::vector<std::string>{"R1", "R2"}));
+  // Print files of every company land in the root's 1.co.
+  EXPECT_EQ(copies_, (std::vector<std::string>{"C:\\data\\1.co\\invoice.prn", "C:\\data\\1.co\\invoice.prn"}));
+  EXPECT_TRUE(stdfs::exists(New("1.co/invoice.prn")));
+  EXPECT_EQ(tables::TextVar(w_.session(), "XXCO"), "2.co\\");
+  EXPECT_EQ(w_.Transcript("TITLE").back(), "TITLE\tConversion of company 2.co");
+  // The log names every table of the run.
+  const std::string log = *fs::ReadWholeFile(*env_, New("convert.log"));
+  for (const char* table : {"terms", "1.co\\glm.dbf", "2.co\\inven.dbf", "1.co\\ckj2.dbf"}) {
+    EXPECT_NE(log.find(table), std::string::npos) << table;
+  }
+  EXPECT_NE(log.find("glm MSTYPE codes translated: 2"), std::string::npos) << log;
+  EXPECT_NE(log.find("inv consignment keys rewritten: 3"), std::string::npos) << log;
+}
+
+TEST_F(FinalizeTest, TwiceGivesTheSameDataAndTheOldDataStay) {
+  const auto old_before = OldBytes();
+  Run({"1.co", "2.co"});
+  const auto once = Snapshot();
+  auto old_after = OldBytes();
+  for (const char* copy : {"1.co/ckj1.dbf", "1.co/ckj2.dbf", "2.co/ckj1.dbf", "2.co/ckj2.dbf"}) {
+    EXPECT_EQ(old_after.erase(Old(copy)), 1u) << copy;
+  }
+  EXPECT_EQ(old_after, old_before);
+  Run({"1.co", "2.co"});
+  EXPECT_EQ(Snapshot(), once);
+}
+
+TEST_F(FinalizeTest, NoCompaniesConvertsOnlyTerms) {
+  Run({});
+  EXPECT_EQ(Rows(New("terms.dbf")),
+            (std::vector<std::string>{"Net 10", "Maximum 30 days", "MAXIMUM 60", "Net 30"}));
+  EXPECT_TRUE(Rows(New("1.co/glm.dbf")).empty());
+}
+
+// A run killed at a seeded random moment, then run again, leaves the tables
+// one uninterrupted run leaves, and the old data as they were.
+TEST_F(FinalizeTest, KilledAnywhereThenRunAgainGivesTheSame) {
+  const std::string pristine = dir_.Sub("pristine");
+  stdfs::create_directories(pristine);
+  for (const char* part : {"data", "ZENTHOR"}) {
+    stdfs::copy(dir_.Sub(part), pristine + "/" + part, stdfs::copy_options::recursive);
+  }
+  auto restore = [&] {
+    for (const char* part : {"data", "ZENTHOR"}) {
+      stdfs::remove_all(dir_.Sub(part));
+      stdfs::copy(pristine + "/" + part, dir_.Sub(part), stdfs::copy_options::recursive);
+    }
+  };
+  const auto started = std::chrono::steady_clock::now();
+  Run({"1.co", "2.co"});
+  const auto took = std::chrono::steady_clock::now() - started;
+  const auto expected = Snapshot();
+  const auto old_expected = OldBytes();
+
+  std::mt19937 random(20261212);
+  for (int round = 0; round < 3; ++round) {
+    restore();
+    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(took) *
+                       std::uniform_real_distribution<double>(0.05, 0.95)(random);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Run({"1.co", "2.co"});
+      _exit(0);
+    }
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
+    Run({"1.co", "2.co"});
+    EXPECT_EQ(Snapshot(), expected);
+    EXPECT_EQ(OldBytes(), old_expected);
+  }
+}
+
+}  // namespace
+}  // namespace qv::convert
