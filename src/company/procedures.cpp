@@ -1,22 +1,19 @@
 #include "company/procedures.h"
 
 #include "company/bag_build.h"
+#include "company/choose_company.h"
 #include "company/company_setup.h"
 #include "company/file_select.h"
 #include "company/new_company_check.h"
 #include "company/reindex.h"
 #include "company/work_area_state.h"
+#include "platform/runtime/args.h"
 
 namespace qv::company {
 
 namespace {
 
 using Args = std::span<rt::Value>;
-
-std::string TextArg(Args args, size_t i) {
-  const rt::Value& v = rt::ArgAt(args, i);
-  return v.IsString() ? v.str() : std::string();
-}
 
 // MSB_SELECT (items, initial, title, selections by reference): " ", "P",
 // "C", "A", or false when cancelled.
@@ -43,6 +40,9 @@ void RegisterCompanyProcedures(tables::Context& ctx) {
   rt::ProcedureRegistry& r = ctx.session().procedures();
   r.Register("SCRSAVE", [&ctx](rt::Session&, Args) -> rt::Value { return ScrSave(ctx); });
   r.Register("SCRRESTORE", [&ctx](rt::Session&, Args) -> rt::Value { return ScrRestore(ctx); });
+  r.Register("SETCOMPANY", [&ctx](rt::Session&, Args args) -> rt::Value {
+    return SetCompany(ctx, rt::TextArgAt(args, 0));
+  });
   r.Register("MSC", [&ctx](rt::Session&, Args) -> rt::Value { return Msc(ctx); });
   r.Register("CASHSALE", [&ctx](rt::Session&, Args) -> rt::Value {
     CashSale(ctx);
@@ -58,7 +58,7 @@ void RegisterCompanyProcedures(tables::Context& ctx) {
   r.Register("MSB_SELECT",
              [&ctx](rt::Session&, Args args) -> rt::Value { return MsbSelectCall(ctx, args); });
   r.Register("FILEINDEX", [&ctx](rt::Session&, Args args) -> rt::Value {
-    return FileIndex(ctx, TextArg(args, 0), TextArg(args, 1));
+    return FileIndex(ctx, rt::TextArgAt(args, 0), rt::TextArgAt(args, 1));
   });
 }
 

@@ -124,7 +124,7 @@ bool Usit(Context& ctx, std::string_view name, const rt::Value& place,
   const UsitPlan plan = PlanUsit(name, place, further);
   // A blank name is empty to xBase: there is no table to open.
   if (rt::AllTrim(plan.name).empty()) {
-    (void)ws.CloseArea();
+    (void)CloseAreaReporting(ctx);
     return true;
   }
   if (int area = ws.AreaOf(plan.name); area > 0) {

@@ -1,5 +1,6 @@
 #include "ui/procedures.h"
 
+#include "platform/runtime/args.h"
 #include "platform/runtime/session.h"
 #include "ui/colors.h"
 #include "ui/dialog_helpers.h"
@@ -17,10 +18,6 @@ using Args = std::span<Value>;
 
 const Value& Arg(Args args, size_t i) { return rt::ArgAt(args, i); }
 
-std::string StringArg(Args args, size_t i) {
-  return Arg(args, i).IsString() ? Arg(args, i).str() : std::string();
-}
-
 // The arguments a routine needs as text: anything else is the caller's fault.
 [[noreturn]] void ArgumentError(std::string_view routine) {
   rt::ErrorInfo info;
@@ -33,9 +30,9 @@ std::string StringArg(Args args, size_t i) {
 void RegisterDialogs(rt::ProcedureRegistry& registry, gui::Gui& gui) {
   registry.Register("MSGGET", [&gui](Session& session, Args args) -> Value {
     MsgGetRequest request;
-    request.title = StringArg(args, 0);
-    request.prompt = StringArg(args, 1);
-    request.picture = StringArg(args, 5);
+    request.title = rt::TextArgAt(args, 0);
+    request.prompt = rt::TextArgAt(args, 1);
+    request.picture = rt::TextArgAt(args, 5);
     if (const Value* f = session.Find("OFONTMS12")) {
       if (const gui::Font* font = gui::FontOf(*f)) request.font = *font;
     }
@@ -51,11 +48,12 @@ void RegisterDialogs(rt::ProcedureRegistry& registry, gui::Gui& gui) {
     return true;
   });
   registry.Register("MSGGETSTART", [](Session&, Args args) -> Value {
-    if (gui::Dialog* dialog = gui::DialogOf(Arg(args, 0))) MsgGetStart(*dialog, StringArg(args, 1));
+    if (gui::Dialog* dialog = gui::DialogOf(Arg(args, 0)))
+      MsgGetStart(*dialog, rt::TextArgAt(args, 1));
     return true;
   });
   registry.Register("MSGINFORMATION", [&gui](Session& session, Args args) -> Value {
-    return MsgInformation(gui, session, StringArg(args, 0));
+    return MsgInformation(gui, session, rt::TextArgAt(args, 0));
   });
   registry.Register("MSGWAIT", [&gui](Session&, Args args) -> Value {
     MsgWait(gui, WaitNote{Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3)});
@@ -87,7 +85,7 @@ void RegisterHelpers(rt::ProcedureRegistry& registry) {
     return YesNo(Arg(args, 0).logical());
   });
   registry.Register("T_F",
-                    [](Session&, Args args) -> Value { return TrueFalse(StringArg(args, 0)); });
+                    [](Session&, Args args) -> Value { return TrueFalse(rt::TextArgAt(args, 0)); });
   registry.Register("PROPER", [](Session&, Args args) -> Value {
     if (!Arg(args, 0).IsString()) ArgumentError("PROPER");
     return Proper(Arg(args, 0).str());

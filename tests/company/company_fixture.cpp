@@ -49,21 +49,21 @@ double Record::Num(const std::string& field) const {
   return it != fields.end() && it->second.IsNumber() ? it->second.num() : 0;
 }
 
-CompanyFixture::CompanyFixture(gui::Gui* gui, const std::string& media)
-    : media_(media.empty() ? dir_.Sub("cd") : media),
+CompanyFixture::CompanyFixture(gui::Gui* gui, const std::string& media_folder)
+    : media(media_folder.empty() ? dir.Sub("cd") : media_folder),
       gui_(gui),
       env_(fs::NewHostEnv()),
       session_(rt::Clock::Frozen(rt::Date::FromYmd(kYear, 12, 11), 9 * 3600)) {
-  if (media.empty()) {
-    EXPECT_TRUE(media::BuildTree(*env_, std::string(QV_MEDIA_DIR) + "/cd", media_,
+  if (media_folder.empty()) {
+    EXPECT_TRUE(media::BuildTree(*env_, std::string(QV_MEDIA_DIR) + "/cd", media,
                                  rt::Date::FromYmd(kYear, 12, 11))
                     .ok());
   }
-  data_ = media_ + "/QUORVA~1";
-  EXPECT_TRUE(env_->MakeDir(dir_.Sub("c")).ok());
-  EXPECT_TRUE(fs::PrepareDriveC(*env_, dir_.Sub("c"), "C:\\WINDOWS").ok());
+  data = media + "/QUORVA~1";
+  EXPECT_TRUE(env_->MakeDir(dir.Sub("c")).ok());
+  EXPECT_TRUE(fs::PrepareDriveC(*env_, dir.Sub("c"), "C:\\WINDOWS").ok());
   fs::DriveMap map;
-  map.roots = {{'C', dir_.Sub("c")}, {'D', media_}};
+  map.roots = {{'C', dir.Sub("c")}, {'D', media}};
   map.current = 'D';
   map.current_dir = "QUORVA~1";
   fs_ = std::make_unique<fs::WinFs>(*env_, map);

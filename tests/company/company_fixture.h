@@ -31,14 +31,14 @@ struct Record {
 
 class CompanyFixture {
  public:
-  // gui: the front end to use; nullptr makes a headless one. media: the
+  // gui: the front end to use; nullptr makes a headless one. media_folder: the
   // folder of media already built (its data folder "QUORVA~1" is used as
   // it is); "" builds the media into a new temporary folder.
-  explicit CompanyFixture(gui::Gui* gui = nullptr, const std::string& media = "");
+  explicit CompanyFixture(gui::Gui* gui = nullptr, const std::string& media_folder = "");
   ~CompanyFixture();
 
   // Host path below the data folder ("7.co/glm.dbf").
-  std::string Data(const std::string& rel) const { return data_ + "/" + rel; }
+  std::string Data(const std::string& rel) const { return data + "/" + rel; }
   rt::Session& session() { return session_; }
   tables::Context& ctx() { return *ctx_; }
   gui::Gui& gui() { return *gui_; }
@@ -52,9 +52,9 @@ class CompanyFixture {
   // Transcript lines starting with event + tab (all lines when event is "").
   std::vector<std::string> Lines(const std::string& event = "") const;
 
-  qv::testing::TempDir dir_;
-  std::string media_;  // the media's start folder (drive D)
-  std::string data_;
+  qv::testing::TempDir dir;
+  std::string media;  // the media's start folder (drive D)
+  std::string data;
 
  private:
   std::ostringstream transcript_;

@@ -85,14 +85,14 @@ TEST(ReindexCrash, AKilledReindexLosesNoLiveRecordAndAReindexRepairsTheBags) {
   for (const char* t : kTables) testing::AppendGenerated(path(t), 800, true, 5);
   std::map<std::string, std::vector<std::string>> live;
   for (const char* t : kTables) live[t] = LiveRecords(path(t));
-  const std::string base = f.dir_.Sub("base");
-  const std::string tmp = f.dir_.Sub("tmp");
+  const std::string base = f.dir.Sub("base");
+  const std::string tmp = f.dir.Sub("tmp");
   fs_::create_directories(tmp);
   fs_::copy(f.Data("4.co"), base, fs_::copy_options::recursive);
 
   // One whole run sets the range of the kill points.
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(WaitBounded(Spawn(f.media_, tmp), std::chrono::seconds(60)), 0);
+  ASSERT_EQ(WaitBounded(Spawn(f.media, tmp), std::chrono::seconds(60)), 0);
   const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
 
@@ -103,7 +103,7 @@ TEST(ReindexCrash, AKilledReindexLosesNoLiveRecordAndAReindexRepairsTheBags) {
     const auto at = std::chrono::milliseconds(random() % (whole.count() + 1));
     SCOPED_TRACE("killed after " + std::to_string(at.count()) + " ms of " +
                  std::to_string(whole.count()));
-    const pid_t pid = Spawn(f.media_, tmp);
+    const pid_t pid = Spawn(f.media, tmp);
     std::this_thread::sleep_for(at);
     kill(pid, SIGKILL);
     WaitBounded(pid, std::chrono::seconds(10));

@@ -173,7 +173,7 @@ TEST_F(ReindexTest, EachModeChoosesItsTables) {
       {"I", {}, {}},
       {"Q", {}, {}},
   };
-  const std::string base = f.dir_.Sub("base");
+  const std::string base = f.dir.Sub("base");
   fs_::copy(f.Data(kCo), base, fs_::copy_options::recursive);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode + (c.answers.empty() ? "" : " " + c.answers.back()));

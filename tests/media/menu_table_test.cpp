@@ -14,6 +14,7 @@
 #include "menu_soon.h"
 #include "platform/runtime/number.h"
 #include "platform/runtime/session.h"
+#include "platform/runtime/text.h"
 #include "platform/xbase/expr.h"
 #include "source_text.h"
 
@@ -125,6 +126,17 @@ Dispatch Choose(const MenuRow& row, size_t recno, std::vector<rt::Value> answers
     d.other_calls.push_back("MSG " + (args.size() > 1 && args[1].IsString() ? args[1].str() : ""));
     return next_answer < answers.size() ? answers[next_answer++] : rt::Value();
   });
+  // Companies 1 and 2 exist; the real routine is tested with the company layer.
+  session.procedures().Register("SETCOMPANY", [&](rt::Session& s, std::span<rt::Value> args) {
+    const std::string code = args.size() == 1 && args[0].IsString() ? args[0].str() : "?";
+    d.other_calls.push_back("SETCOMPANY " + code);
+    const std::string id(rt::AllTrim(code));
+    if (id != "1" && id != "2") return rt::Value(false);
+    s.Assign("XXVCOID", rt::Value(id));
+    s.Assign("XXCO", rt::Value(id + ".co\\"));
+    s.Assign("XXVCO", rt::Value(id + ".co\\"));
+    return rt::Value(true);
+  });
   // The company-code check of the "New company" row lets every code through.
   session.procedures().Register("CHKNEWCO", [&](rt::Session&, std::span<rt::Value> args) {
     d.other_calls.push_back("CHKNEWCO " + (!args.empty() && args[0].IsString() ? args[0].str() : ""));
@@ -211,11 +223,12 @@ TEST(MenuTable, ChoosingTheCompanySetsItAndReopensTheStandardTables) {
   EXPECT_EQ(d.command, "ALWAYS");
   EXPECT_EQ(d.seen["XXVCOID"].str(), "2");
   EXPECT_EQ(d.seen["XXCO"].str(), "2.co\\");
-  EXPECT_EQ(d.seen["XXVCO"].str(), "2.co\\");
-  std::vector<std::string> closes = {"USIT company  U", "USIT readit  U"};
-  ASSERT_EQ(d.other_calls.size(), 3u);
-  EXPECT_EQ(d.other_calls[1], closes[0]);
-  EXPECT_EQ(d.other_calls[2], closes[1]);
+  ASSERT_EQ(d.other_calls.size(), 2u);
+  EXPECT_EQ(d.other_calls[1], "SETCOMPANY 2  ");
+  // A company the folder does not hold: the routine said so; nothing reopens.
+  Dispatch missing = Choose(rows[i], i + 1, {rt::Value("9  ")});
+  EXPECT_EQ(missing.command, "GETIT");
+  EXPECT_EQ(missing.seen["XXCO"].str(), "");
   Dispatch cancelled = Choose(rows[i], i + 1, {});
   EXPECT_EQ(cancelled.command, "ALWAYS");
   EXPECT_EQ(cancelled.seen["XXCO"].str(), "") << "a cancelled choice changes nothing";

@@ -2,6 +2,9 @@
 // each dialog really opens and is closed by a simulated key or click.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,11 +164,21 @@ TEST_F(UiQtTest, MsgWaitClosesByItselfAndShowsItsText) {
   EXPECT_EQ(text, "Lock on CUST FAILED.\r\nWaiting...");
 }
 
+// The note would stay 10 seconds; eXit closes it at once.
 TEST_F(UiQtTest, MsgWaitExitButtonClosesItEarly) {
-  WhenModalShown(
-      [](QWidget* modal) { QTest::mouseClick(ButtonNamed(modal, "eXit"), Qt::LeftButton); });
-  MsgWait(gui, WaitNote{rt::Value("x"), rt::Value(), rt::Value::Int(600), rt::Value()});
-  SUCCEED();
+  bool clicked = false;
+  WhenModalShown([&clicked](QWidget* modal) {
+    QPushButton* exit = ButtonNamed(modal, "eXit");
+    ASSERT_NE(exit, nullptr);
+    QTest::mouseClick(exit, Qt::LeftButton);
+    clicked = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  MsgWait(gui, WaitNote{rt::Value("x"), rt::Value(), rt::Value::Int(10), rt::Value()});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(clicked);
+  EXPECT_LT(waited, std::chrono::seconds(5)) << "closed by the button, not by its own timer";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

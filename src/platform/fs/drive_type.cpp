@@ -69,7 +69,7 @@ DriveType ClassifyMount(const MountOf& mount,
                    "davfs", "fuse.sshfs", "sshfs", "fuse.rclone"})) {
     return DriveType::kRemote;
   }
-  const std::string kDev = "/dev/";
+  constexpr std::string_view kDev = "/dev/";
   if (mount.source.compare(0, kDev.size(), kDev) == 0 && is_removable &&
       is_removable(mount.source.substr(kDev.size()))) {
     return DriveType::kRemovable;

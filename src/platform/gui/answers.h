@@ -62,7 +62,6 @@ class AnswerQueue {
   const Answer* Peek() const { return queue_.empty() ? nullptr : &queue_.front(); }
   // REQUIRES: !empty().
   Answer Pop();
-  void Clear() { queue_.clear(); }
 
  private:
   std::deque<Answer> queue_;

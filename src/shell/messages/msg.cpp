@@ -23,7 +23,7 @@ bool ModeIn(std::string_view mode, std::string_view letters) {
   return letters.find(mode) != std::string_view::npos;
 }
 
-// Step 6: trimmed, and cut before a "Y/N" that becomes a question mark.
+// The text shown: trimmed, and cut before a "Y/N" that becomes a question mark.
 std::string ShownText(std::string_view message) {
   std::string_view text = rt::AllTrim(message);
   const size_t yn = text.find("Y/N");
@@ -47,7 +47,7 @@ struct Mode {
   std::string que;     // QUE
 };
 
-// Step 5, written back into the private variables so callees see it too.
+// The defaults of mode and question, written back into the private variables so callees see it too.
 Mode ApplyDefaults(rt::Session& session, std::span<const rt::Value> args) {
   Mode m;
   m.letter = ArgAt(args, 2).IsString() ? ArgAt(args, 2).str() : "F";
@@ -83,7 +83,8 @@ rt::Value Question(tables::Context& ctx, const std::string& text, const Mode& m,
   return rt::Value(ctx.gui().AskYesNo(text, default_yes) ? "Y" : "N");
 }
 
-// Step 8.
+// What the mode letter shows: a question or prompt, an information box,
+// an alert, the choice dialog, or the progress or cancel dialog.
 rt::Value ActByMode(tables::Context& ctx, const std::string& text, const Mode& m,
                     const rt::Value& value) {
   rt::Session& session = ctx.session();
@@ -126,7 +127,7 @@ rt::Value MsgInFrame(tables::Context& ctx, std::span<const rt::Value> args) {
   for (int i = 0; i < kRepaintRounds; ++i) ctx.gui().ProcessPendingMessages();
 
   AreaKeeper keeper(ctx.workspace());
-  // Step 9 also when a dialog unwinds: the caller's area comes back and no
+  // Also when a dialog unwinds: the caller's area comes back and no
   // MESSAGE table is left open, whichever way MSG ends.
   struct Leave {
     AreaKeeper& keeper;

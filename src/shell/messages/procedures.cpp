@@ -1,5 +1,6 @@
 #include "shell/messages/procedures.h"
 
+#include "platform/runtime/args.h"
 #include "shell/messages/cancel.h"
 #include "shell/messages/exit.h"
 #include "shell/messages/msg.h"
@@ -21,8 +22,7 @@ void RegisterMessageProcedures(tables::Context& ctx) {
     return Value();
   });
   registry.Register("CANCELIT", [&ctx](Session&, Args args) -> Value {
-    const Value& text = ArgAt(args, 0);
-    return CancelIt(ctx, text.IsString() ? text.str() : std::string());
+    return CancelIt(ctx, rt::TextArgAt(args, 0));
   });
   registry.Register("CANCEL_NOW", [&ctx](Session&, Args args) {
     return CancelNow(ctx, ArgAt(args, 0), ArgAt(args, 1));

@@ -4,10 +4,6 @@
 
 namespace qv::shell {
 
-bool IsWindow(const rt::Value& value) {
-  return value.IsObject() && dynamic_cast<const WindowObject*>(value.object().get()) != nullptr;
-}
-
 gui::Meter* MeterOf(const rt::Value& value) {
   if (!value.IsObject()) return nullptr;
   const auto* handle = dynamic_cast<const MeterObject*>(value.object().get());

@@ -46,8 +46,6 @@ class MeterObject : public rt::Object {
   gui::Meter* meter_;
 };
 
-// True when value holds the main window's handle.
-bool IsWindow(const rt::Value& value);
 // The meter a value holds, nullptr for anything else.
 gui::Meter* MeterOf(const rt::Value& value);
 // A handle for meter, to pass as COPYFILE's meter argument.

@@ -47,13 +47,13 @@ rt::Value Handle(std::shared_ptr<rt::Object> object) {
   return rt::Value(rt::ObjectRef(std::move(object)));
 }
 
-// Step 1: "C:\WINDOWS" gives "WINDOWS".
+// "C:\WINDOWS" gives "WINDOWS".
 std::string WindowsFolderName(std::string_view reported) {
   const std::string folder = rt::Upper(rt::AllTrim(reported));
   return folder.size() > 3 ? folder.substr(3) : std::string();
 }
 
-// Step 5: the start drive and folder.
+// The start drive and folder, and the start folder as SOURCE_DRV.
 void SetStartFolder(tables::Context& ctx, ShellState& state) {
   const char drive = ctx.fs().CurrentDrive();
   const std::string dir = ctx.fs().CurrentDir(drive);
@@ -94,17 +94,17 @@ void RunMain(tables::Context& ctx, ShellState& state) {
   CreateFonts(session);                                                               // 7
   session.settings().dates.epoch = session.clock().Today().Year() - kYearWindowBack;  // 8
   CreateRemainingVariables(session, getenv);                                          // 9
-  // 10. The workspace's default bag opener already reads CDX bags (DBFCDX).
+  // 10; the workspace's default bag opener already reads CDX bags.
   SetTimeAndCommandState(session);
   session.settings().exit_code = 1;
   SetMenuState(session);
-  // 11. Missing or unreadable files leave the window without them, unreported.
+  // 11; missing or unreadable files leave the window without them, unreported.
   gui::MainWindow& window = state.window;
   window.brush = ReadPicture(ctx, kPicture);
   window.icon = ReadIcon(ctx, kIcon);
   session.DeclarePublic("OBRUSH") = Handle(std::make_shared<PictureObject>("BRUSH", window.brush));
   session.DeclarePublic("OICO") = Handle(std::make_shared<PictureObject>("ICON", window.icon));
-  // 12. The menu table is opened here, after every setting above.
+  // 12; the menu table is opened here, after every setting above.
   window.rect = MainWindowRect();
   window.menu = BuildMenu(ctx, state);
   state.menu = window.menu;

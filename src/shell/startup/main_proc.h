@@ -20,7 +20,15 @@ gui::Rect MainWindowRect();
 
 // Every start-up step in order, then the event loop; returns when the main
 // window has closed. A Quit answer or the orderly exit leaves by
-// rt::QuitRequest.
+// rt::QuitRequest. The steps, as the code marks them:
+//    1 the Windows folder's name        2 AXX from "server"
+//    3 the first session variables      4 deleted records hidden
+//    5 the start drive and folder       6 the 3-D controls library copied
+//    7 the fonts                        8 the two-digit year window
+//    9 the remaining variables         10 time and command state
+//   11 brush and icon                  12 the menu from the menu table
+//   13 the title                       14 the message bar's default
+//   15 the paint routine
 void RunMain(tables::Context& ctx, ShellState& state);
 
 // ONPAINT's drawing: "quorv.bmp" from the current folder at (0, 0), read

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "platform/runtime/args.h"
 #include "platform/runtime/number.h"
 #include "shell/messages/session_values.h"
 #include "shell/startup/copy_file.h"
@@ -20,11 +21,6 @@ namespace {
 using rt::Session;
 using rt::Value;
 using Args = std::span<Value>;
-
-std::string StringArg(Args args, size_t i) {
-  const Value& arg = ArgAt(args, i);
-  return arg.IsString() ? arg.str() : std::string();
-}
 
 // The menu BUILDMENU returns, as a handle.
 class MenuObject : public rt::Object {
@@ -53,9 +49,10 @@ std::shared_ptr<ShellState> RegisterStartupProcedures(tables::Context& ctx,
     return true;
   });
   registry.Register("COPYFILE", [&ctx, state](Session& session, Args args) -> Value {
-    return CopyFile(session, ctx.fs(), *state,
-                    CopyRequest{StringArg(args, 0), StringArg(args, 1), StringArg(args, 2),
-                                StringArg(args, 3), MeterOf(ArgAt(args, 4))});
+    return CopyFile(
+        session, ctx.fs(), *state,
+        CopyRequest{rt::TextArgAt(args, 0), rt::TextArgAt(args, 1), rt::TextArgAt(args, 2),
+                    rt::TextArgAt(args, 3), MeterOf(ArgAt(args, 4))});
   });
   registry.Register("BUILDMENU", [&ctx, state](Session&, Args) -> Value {
     state->menu = BuildMenu(ctx, *state);
@@ -67,10 +64,10 @@ std::shared_ptr<ShellState> RegisterStartupProcedures(tables::Context& ctx,
                       session.settings().decimals);
   });
   registry.Register("CHECK_PASS", [&ctx, state](Session&, Args args) -> Value {
-    return CheckPass(ctx, *state, StringArg(args, 0), ArgAt(args, 1));
+    return CheckPass(ctx, *state, rt::TextArgAt(args, 0), ArgAt(args, 1));
   });
   registry.Register("STATUSLINE", [&ctx](Session&, Args args) -> Value {
-    return StatusLine(ctx.gui(), StringArg(args, 0));
+    return StatusLine(ctx.gui(), rt::TextArgAt(args, 0));
   });
   return state;
 }

@@ -14,15 +14,15 @@ namespace qv::shell {
 // An environment variable's value, nullptr when unset.
 using EnvLookup = std::function<const char*(const char*)>;
 
-// Step 3: the variables of the first groups (OWNDMAIN ... XCANCEL).
+// The variables of the first groups (OWNDMAIN ... XCANCEL).
 void CreateFirstVariables(rt::Session& session);
 
-// Step 9: every remaining variable with its initial value. XXVMLTUSR is the
+// Every remaining variable with its initial value. XXVMLTUSR is the
 // upper-cased "MULTIUSER" because XXVSHARE is 1; XXVMDATE and XXVMDAY are
 // today by the session's clock.
 void CreateRemainingVariables(rt::Session& session, const EnvLookup& getenv);
 
-// Step 10's assignments: XXTIME, XXNO_PASS, DO_PROC, XXCLICK, then XXPFLAG,
+// The start-up's assignments after them: XXTIME, XXNO_PASS, DO_PROC, XXCLICK, then XXPFLAG,
 // XXCO, XXVMENU, XXVMENUREC, XXNEWMENU (the exit code is set in between by
 // the caller).
 void SetTimeAndCommandState(rt::Session& session);

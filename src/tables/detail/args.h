@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/runtime/args.h"
 #include "platform/runtime/procedures.h"
 #include "platform/runtime/value.h"
 
@@ -15,10 +16,7 @@ using Args = std::span<rt::Value>;
 
 inline const rt::Value& Arg(Args args, size_t i) { return rt::ArgAt(args, i); }
 
-inline std::string TextArg(Args args, size_t i) {
-  const rt::Value& v = Arg(args, i);
-  return v.IsString() ? v.str() : std::string();
-}
+inline std::string TextArg(Args args, size_t i) { return rt::TextArgAt(args, i); }
 
 // A number position; fallback when it holds no number.
 inline double NumArg(Args args, size_t i, double fallback) {

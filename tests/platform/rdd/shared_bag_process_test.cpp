@@ -74,7 +74,7 @@ int Worker(const std::string& path, int child, int done_fd, int go_fd) {
   WorkArea& area = *ws.Area();
   if (area.table().structural_bag() == nullptr) return 11;
   std::mt19937 rng(static_cast<uint32_t>(2026 + child));
-  static const char* kNames[] = {"smith", "Jones", "adams", "Zed", "ames", "lee"};
+  static const char* const kNames[] = {"smith", "Jones", "adams", "Zed", "ames", "lee"};
   for (int round = 0; round < kRounds; ++round) {
     const bool append = rng() % 3 != 0;
     if (append) {
