@@ -5,6 +5,7 @@
 #include "platform/rdd/orders.h"
 #include "platform/runtime/text.h"
 #include "tables/seek.h"
+#include "tables/table_writes.h"
 #include "tables/usit.h"
 #include "tables/utilities.h"
 
@@ -20,10 +21,11 @@ bool Described(tables::Context& ctx, const std::string& table) {
   return ctx.fs().Exists(table + ".dbf");
 }
 
-// Appends the fields of table (from the data folder) to dict, each with
-// FILENM set to table.
-bool AppendFields(tables::Context& ctx, rdd::WorkArea& dict, const std::string& table) {
+// Appends the fields of table (from the data folder) to the dictionary open
+// in dict_area, each with FILENM set to table.
+bool AppendFields(tables::Context& ctx, int dict_area, const std::string& table) {
   rdd::Workspace& ws = ctx.workspace();
+  rdd::WorkArea& dict = *ws.Area(dict_area);
   // A table open under its own name (the dictionary itself, held
   // exclusively) is listed from its area; any other is read without a work
   // area, so that the tables open now stay as they are.
@@ -44,7 +46,7 @@ bool AppendFields(tables::Context& ctx, rdd::WorkArea& dict, const std::string& 
   }
   Result<uint32_t> counted = dict.RecCount();
   const uint32_t before = counted.ok() ? *counted : 0;
-  return RunStep(ctx, "Write error", "datadict", ".dbf", [&]() -> Status {
+  return tables::WriteOrReport(ctx, dict_area, [&]() -> Status {
     // A failed attempt may have appended part of the listing: drop it.
     Result<uint32_t> now = dict.RecCount();
     if (!now.ok()) return now.status();
@@ -67,11 +69,13 @@ bool AppendFields(tables::Context& ctx, rdd::WorkArea& dict, const std::string& 
   });
 }
 
-// Headings and descriptions from DATAPREV (selected, open as "prev") for
-// every record of dict.
-bool CarryOver(tables::Context& ctx, rdd::WorkArea& dict, rdd::WorkArea& prev) {
+// Headings and descriptions from DATAPREV (selected) for every record of the
+// dictionary open in dict_area.
+bool CarryOver(tables::Context& ctx, int dict_area) {
   rdd::Workspace& ws = ctx.workspace();
   const int prev_area = ws.current();
+  rdd::WorkArea& prev = *ws.Area();
+  rdd::WorkArea& dict = *ws.Area(dict_area);
   if (!RunStep(ctx, "Create error", kPreviousBag, rdd::kOrderBagExt, [&]() -> Status {
         (void)ctx.fs().Erase(std::string(kPreviousBag) + rdd::kOrderBagExt);
         Result<std::string> bag = ws.Resolve(kPreviousBag, rdd::kOrderBagExt);
@@ -85,7 +89,7 @@ bool CarryOver(tables::Context& ctx, rdd::WorkArea& dict, rdd::WorkArea& prev) {
   }
   Result<uint32_t> count = dict.RecCount();
   if (!count.ok()) return false;
-  return RunStep(ctx, "Write error", "datadict", ".dbf", [&]() -> Status {
+  return tables::WriteOrReport(ctx, dict_area, [&]() -> Status {
     for (uint32_t r = 1; r <= *count; ++r) {
       if (Status s = dict.GoTo(r); !s.ok()) return s;
       const std::string key = TextField(dict, "FILENM") + TextField(dict, "FIELD_NAME");
@@ -108,19 +112,18 @@ bool BuildDataDict(tables::Context& ctx) {
   tables::DbZap(ctx);
   if (!tables::Usit(ctx, "filedict")) return false;
   rdd::WorkArea& files = *ws.Area();
-  rdd::WorkArea& dict = *ws.Area(dict_area);
   bool completed = true;
   for (Status s = files.GoTop(); s.ok() && !files.Eof(); s = files.Skip(1)) {
     if (TextField(files, "FDBACKUP") == "I") continue;
     const std::string table(rt::RTrim(TextField(files, "FDFILE")));
     if (!Described(ctx, table)) continue;
-    if (!AppendFields(ctx, dict, table)) {
+    if (!AppendFields(ctx, dict_area, table)) {
       completed = false;
       break;
     }
   }
   if (completed && tables::Usit(ctx, "DATAPREV")) {
-    completed = CarryOver(ctx, dict, *ws.Area());
+    completed = CarryOver(ctx, dict_area);
   }
   (void)ws.SelectArea(dict_area);
   return completed;
