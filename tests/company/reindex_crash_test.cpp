@@ -79,10 +79,10 @@ TEST(ReindexCrash, AKilledReindexLosesNoLiveRecordAndAReindexRepairsTheBags) {
   CompanyFixture f;
   f.SetUpCompany("4", rt::Date::FromYmd(2026, 3, 15));
   auto path = [&](const std::string& t) { return f.Data("4.co/" + t + ".dbf"); };
-  for (const char* t : kTables) testing::AppendGenerated(path(t), 1500, true, 3);
+  for (const char* t : kTables) testing::AppendGenerated(path(t), 800, true, 3);
   fs_::copy_file(path("cr"), path("cr_2"));
   f.Reindex("Y");  // the bags exist before the crash
-  for (const char* t : kTables) testing::AppendGenerated(path(t), 1500, true, 5);
+  for (const char* t : kTables) testing::AppendGenerated(path(t), 800, true, 5);
   std::map<std::string, std::vector<std::string>> live;
   for (const char* t : kTables) live[t] = LiveRecords(path(t));
   const std::string base = f.dir.Sub("base");

@@ -16,3 +16,9 @@ qv_test(qv_convert_xbtool_test
   DEPS qv_convert_testing)
 target_compile_definitions(qv_convert_xbtool_test PRIVATE XBTOOL_PATH="$<TARGET_FILE:xbtool>")
 add_dependencies(qv_convert_xbtool_test xbtool)
+
+# The whole conversion end to end on the built media and the sample old data.
+qv_test(qv_convert_whole_test
+  SOURCES whole_conversion_test.cpp ../install/install_fixture.cpp
+  DEPS qv_app qv_install qv_mkmedia)
+target_compile_definitions(qv_convert_whole_test PRIVATE QV_MEDIA_DIR="${PROJECT_SOURCE_DIR}/media")
