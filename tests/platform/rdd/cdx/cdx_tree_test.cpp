@@ -200,7 +200,8 @@ TEST_F(TreeTest, PrefixSeekOnCharacterKeys) {
   EXPECT_EQ(cursor.recno(), 4u);
 
   // A replace that changes a key moves the record.
-  ASSERT_TRUE(tag->Update(EncodeChar("ABLE", 8), EncodeChar("DELTA", 8), 1).ok());
+  ASSERT_TRUE(tag->Remove(EncodeChar("ABLE", 8), 1).ok());
+  ASSERT_TRUE(tag->Insert(EncodeChar("DELTA", 8), 1).ok());
   ASSERT_TRUE(cursor.Last().ok());
   EXPECT_EQ(cursor.recno(), 1u);
   EXPECT_FALSE(*cursor.Seek("ABLE"));
