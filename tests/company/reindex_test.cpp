@@ -124,7 +124,7 @@ void ExpectBagsRebuilt(ReindexTest& t, CompanyFixture& f, const std::string& tab
     auto cdx = rdd::OpenCdxBag(*env, bag, **opened, fs::ShareMode::kShared, true);
     ASSERT_TRUE(cdx.ok()) << cdx.status().ToString();
     std::vector<std::string> faults;
-    ASSERT_TRUE((*cdx)->Check(**opened, &faults).ok());
+    ASSERT_TRUE((*cdx)->Check(**opened, &faults, nullptr).ok());
     EXPECT_TRUE(faults.empty()) << faults.front();
   }
   EXPECT_TRUE(testing::CheckFaults(t.Table(table + suffix)).empty());
