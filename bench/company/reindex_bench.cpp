@@ -84,7 +84,7 @@ struct Company {
     const rt::Date first = rt::Date::FromYmd(2026, 1, 1);
     for (int i = 1; i <= kRecords; ++i) {
       (void)a.Append();
-      (void)a.Put(1, rt::Value("ITEM" + std::to_string((i * 7919) % 50000)));
+      (void)a.Put(1, rt::Value("ITEM" + std::to_string((int64_t{i} * 7919) % 50000)));
       (void)a.Put(2, rt::Value(rt::Date::FromJulian(first.julian() + i % 365)));
       (void)a.Put(3, rt::Value::Int(i % 100));
       if (i % 10 == 0) (void)a.Delete();
