@@ -258,8 +258,10 @@ void CashSale(tables::Context& ctx) {
   if (AppendRecordsFrom(ctx, co + "clm")) CopyRecordsTo(ctx, co + "clm");
   Retrying(ctx, "Zap error", temp, [&] { return area->table().Zap(); });
   (void)area->GoTop();
-  for (const auto& [from, to] : {std::pair{std::string("0.bmp"), co + "clmfoto\\0.bmp"},
-                                 std::pair{std::string("color.mem"), co + "color.mem"}}) {
+  for (const auto& copy : {std::pair{std::string("0.bmp"), co + "clmfoto\\0.bmp"},
+                           std::pair{std::string("color.mem"), co + "color.mem"}}) {
+    const std::string& from = copy.first;
+    const std::string& to = copy.second;
     Retrying(ctx, "Copy error", from, [&] { return ctx.fs().Copy(from, to); });
   }
 }

@@ -24,11 +24,11 @@ constexpr int kYear = 2026;
 
 std::unique_ptr<rdd::WorkArea> OpenArea(fs::Env& env, const std::string& path, bool exclusive,
                                         const rdd::EngineSettings* settings) {
-  static const rdd::BagOpener opener = rdd::CdxBagOpener();
+  static const rdd::BagOpener kOpener = rdd::CdxBagOpener();
   rdd::TableOpenOptions options;
   options.exclusive = exclusive;
   options.read_only = !exclusive;
-  options.bag_opener = &opener;
+  options.bag_opener = &kOpener;
   auto table = rdd::Table::Open(env, path, options);
   EXPECT_TRUE(table.ok()) << path << ": " << table.status().ToString();
   if (!table.ok()) return nullptr;

@@ -23,8 +23,8 @@ const std::string& BuiltProductFolder() {
     EXPECT_TRUE(s.ok()) << s.ToString();
     return dir;
   }();
-  static const std::string folder = built->Sub("cd/QUORVA~1");
-  return folder;
+  static const std::string kFolder = built->Sub("cd/QUORVA~1");
+  return kFolder;
 }
 
 }  // namespace
