@@ -11,6 +11,7 @@
 #include "tables/session_state.h"
 #include "tables/settings.h"
 #include "tables/standard_tables.h"
+#include "tables/table_writes.h"
 #include "tables/usit.h"
 #include "tables/utilities.h"
 
@@ -55,10 +56,11 @@ void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date w
   const std::string co = TextVar(session, "XXCO");
   if (tables::Usit(ctx, "company")) {
     CopyStructureTo(ctx, co + "company");
-    (void)ws.CloseArea();
+    (void)tables::CloseAreaReporting(ctx);
   }
   if (!tables::Usit(ctx, "company", Value(co), {Value("L")})) return;
   rdd::WorkArea* company = ws.Area();
+  const int company_area = ws.current();
   if (!ValueOr(company->Append(), false)) return;
   std::string name;
   if (tables::Usit(ctx, "ms", Value(""), {Value("L")})) {
@@ -85,7 +87,7 @@ void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date w
   SessionVar(session, "XXVCOID") = Value(id);
   SessionVar(session, "XXVCO") = Value(id + ".co\\");
   SessionVar(session, "XXCO") = Value(id + ".co\\");
-  (void)company->Commit();
+  (void)tables::WriteOrReport(ctx, company_area, [company] { return company->Commit(); });
   CloseNamed(ctx, "company", TextVar(session, "XXCO"));
 }
 
@@ -128,7 +130,7 @@ void CopyTemplates(tables::Context& ctx) {
         CopyRecordsTo(ctx, co + name);
       }
       tables::Mg(ctx, Value(co + name));
-      (void)ws.CloseArea();
+      (void)tables::CloseAreaReporting(ctx);
     }
     (void)ws.SelectArea(dict_area);
   }
@@ -141,7 +143,7 @@ void MakeCheckJournal(tables::Context& ctx) {
   const std::string co = TextVar(ctx.session(), "XXCO");
   if (tables::Usit(ctx, "ckj")) {
     CopyStructureTo(ctx, co + "ckj1");
-    (void)ws.CloseArea();
+    (void)tables::CloseAreaReporting(ctx);
   }
   (void)ctx.fs().Erase(co + "ckj1.cdx");
   if (OpenInArea(ctx, 0, co + "ckj1", "", true).ok()) {

@@ -10,6 +10,7 @@
 #include "tables/notices.h"
 #include "tables/session_state.h"
 #include "tables/standard_tables.h"
+#include "tables/table_writes.h"
 #include "tables/usit.h"
 #include "tables/utilities.h"
 
@@ -43,7 +44,7 @@ void CloseWorkList(tables::Context& ctx) {
   rdd::Workspace& ws = ctx.workspace();
   const int before = ws.current();
   if (const int n = ws.AreaOf(kWorkListAlias); n > 0 && ws.SelectArea(n).ok()) {
-    (void)ws.CloseArea();
+    (void)tables::CloseAreaReporting(ctx);
   }
   (void)ws.SelectArea(before);
 }

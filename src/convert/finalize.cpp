@@ -3,6 +3,7 @@
 #include "convert/convert_dbf.h"
 #include "convert/finalize_pass.h"
 #include "platform/runtime/date.h"
+#include "tables/table_writes.h"
 
 namespace qv::convert {
 
@@ -61,7 +62,7 @@ bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args) {
   ConversionLog& log = *state.log;
   Header(ctx, log, args);
 
-  (void)ctx.workspace().CloseAll();
+  (void)tables::CloseAllReporting(ctx);
   ConvertDbf(ctx, state, ConvertDbfArgs{args.root, "", args.drive, "terms"});
   std::string root = args.root;
   for (const std::string& company : CompanyNames(ctx.session())) {
@@ -71,7 +72,7 @@ bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args) {
     FixCompany(pass);
     FixItems(pass);
     root = pass.root;
-    (void)ctx.workspace().CloseAll();
+    (void)tables::CloseAllReporting(ctx);
   }
   log.Line("=== end of run: " + std::to_string(log.tables()) + " table(s), " +
            std::to_string(log.problems()) + " problem(s) ===");

@@ -4,6 +4,7 @@
 #include "platform/rdd/bulk.h"
 #include "shell/messages/msg.h"
 #include "tables/session_state.h"
+#include "tables/table_writes.h"
 
 namespace qv::convert {
 
@@ -41,7 +42,7 @@ rdd::WorkArea* OpenReadOnly(tables::Context& ctx, const std::string& file,
 
 void CloseAlias(tables::Context& ctx, const std::string& alias) {
   const int area = ctx.workspace().AreaOf(alias);
-  if (area != 0 && ctx.workspace().SelectArea(area).ok()) (void)ctx.workspace().CloseArea();
+  if (area != 0 && ctx.workspace().SelectArea(area).ok()) (void)tables::CloseAreaReporting(ctx);
 }
 
 // Step 2: the old folder's print files into the new data root's 1.co. The

@@ -5,6 +5,7 @@
 #include "platform/rdd/bulk.h"
 #include "platform/rdd/pack.h"
 #include "platform/runtime/text.h"
+#include "tables/table_writes.h"
 
 namespace qv::convert {
 
@@ -95,7 +96,7 @@ void SpliceStatement(CompanyPass& pass) {
   }
   (void)rdd::CopyTo(*tpl, *ttemp, {});
   copied = EachRecord(*tpl, [] {});
-  (void)ws.CloseArea();
+  (void)tables::CloseAreaReporting(ctx);
 
   rdd::WorkArea* form = Open(ctx, "glform", pass.Prefix(), {"E"});
   if (form == nullptr) return;

@@ -216,6 +216,33 @@ TEST_F(FinalizeTest, NoCompaniesConvertsOnlyTerms) {
   EXPECT_TRUE(Rows(New("1.co/glm.dbf")).empty());
 }
 
+// A table left open with a change still in memory is closed when the run
+// starts; a write that fails there goes to the run-time error dialog naming
+// the table, and Retry writes the change.
+TEST_F(FinalizeTest, AFailedWriteOfATableLeftOpenIsReportedAndRetried) {
+  rdd::UseArgs use;
+  use.file = "C:\\data\\report";
+  use.shared = false;  // its changes wait in memory until written
+  ASSERT_TRUE(w_.ws().Use(use).ok());
+  ASSERT_TRUE(w_.ws().Area()->GoTo(2).ok());
+  ASSERT_TRUE(w_.ws().Area()->Put("RPT", S("R9")).ok());
+  w_.faults().FailWrite(1, true);
+  w_.gui().SetAnswerSource([this] {
+    w_.faults().FailWrite(0);
+    gui::Answer retry;
+    retry.word = gui::Answer::Word::kRetry;
+    w_.gui().answers().Push(retry);
+  });
+  Run({});
+  w_.gui().SetAnswerSource(nullptr);
+  EXPECT_EQ(w_.Transcript("ERROR"),
+            std::vector<std::string>{"ERROR\tWrite error\tC:\\\\data\\\\report.dbf\tretry"});
+  EXPECT_EQ(w_.ws().AreaOf("REPORT"), 0);
+  EXPECT_EQ(Rows(New("report.dbf")), (std::vector<std::string>{"R1", "R9"}));
+  EXPECT_EQ(Rows(New("terms.dbf")),
+            (std::vector<std::string>{"Net 10", "Maximum 30 days", "MAXIMUM 60", "Net 30"}));
+}
+
 // A run killed at a seeded random moment, then run again, leaves the tables
 // one uninterrupted run leaves, and the old data as they were.
 TEST_F(FinalizeTest, KilledAnywhereThenRunAgainGivesTheSame) {
