@@ -16,7 +16,7 @@ using testing::Shown;
 
 const char kQuestion[] = "Read CONVERSION PROTOCOL which is printing.\\r\\nContinue with Conversion";
 
-// The page as the Part's table gives it, with our support number.
+// The printed page, line by line, with our support number.
 const std::vector<std::string> kPage = {
     "CONVERSION PROTOCOL",
     " ",
