@@ -71,11 +71,6 @@ bool AppendRecordsFrom(tables::Context& ctx, std::string_view source) {
                   [&] { return rdd::AppendFrom(*area, path, {}, ctx.workspace().settings()); });
 }
 
-std::string FieldText(rdd::WorkArea& area, std::string_view field) {
-  Result<rt::Value> v = area.Get(field);
-  return v.ok() && v->IsString() ? v->str() : std::string();
-}
-
 bool FieldTrue(rdd::WorkArea& area, std::string_view field) {
   Result<rt::Value> v = area.Get(field);
   return v.ok() && v->IsLogical() && v->logical();

@@ -12,6 +12,7 @@
 #include "platform/rdd/work_area.h"
 #include "platform/runtime/value.h"
 #include "tables/context.h"
+#include "tables/utilities.h"
 
 namespace qv::company {
 
@@ -36,8 +37,9 @@ bool CopyStructureTo(tables::Context& ctx, std::string_view target);
 bool CopyRecordsTo(tables::Context& ctx, std::string_view target);
 bool AppendRecordsFrom(tables::Context& ctx, std::string_view source);
 
-// The field's text ("" when there is no such text field) and logical value.
-std::string FieldText(rdd::WorkArea& area, std::string_view field);
+// A field's text is tables::FieldText; its logical value (false when the
+// field is missing or no logical):
+using tables::FieldText;
 bool FieldTrue(rdd::WorkArea& area, std::string_view field);
 // Stores value; a missing field or a refused write is left alone.
 void PutField(rdd::WorkArea& area, std::string_view field, const rt::Value& value);

@@ -62,7 +62,7 @@ bool AppendFields(tables::Context& ctx, int dict_area, const std::string& table)
     if (!after.ok()) return after.status();
     for (uint32_t r = first; r <= *after; ++r) {
       if (Status s = dict.GoTo(r); !s.ok()) return s;
-      if (!rt::AllTrim(TextField(dict, "FILENM")).empty()) continue;
+      if (!rt::AllTrim(tables::FieldText(dict, "FILENM")).empty()) continue;
       if (Status s = dict.Put("FILENM", rt::Value(table)); !s.ok()) return s;
     }
     return dict.Flush();
@@ -92,11 +92,11 @@ bool CarryOver(tables::Context& ctx, int dict_area) {
   return tables::WriteOrReport(ctx, dict_area, [&]() -> Status {
     for (uint32_t r = 1; r <= *count; ++r) {
       if (Status s = dict.GoTo(r); !s.ok()) return s;
-      const std::string key = TextField(dict, "FILENM") + TextField(dict, "FIELD_NAME");
+      const std::string key = tables::FieldText(dict, "FILENM") + tables::FieldText(dict, "FIELD_NAME");
       (void)ws.SelectArea(prev_area);
       if (!tables::SeekIt(ctx, rt::Value(key))) continue;
       for (const char* field : {"FIELD_HEAD", "FIELD_DESC"}) {
-        if (Status s = dict.Put(field, rt::Value(TextField(prev, field))); !s.ok()) return s;
+        if (Status s = dict.Put(field, rt::Value(tables::FieldText(prev, field))); !s.ok()) return s;
       }
     }
     return dict.Flush();
@@ -114,8 +114,8 @@ bool BuildDataDict(tables::Context& ctx) {
   rdd::WorkArea& files = *ws.Area();
   bool completed = true;
   for (Status s = files.GoTop(); s.ok() && !files.Eof(); s = files.Skip(1)) {
-    if (TextField(files, "FDBACKUP") == "I") continue;
-    const std::string table(rt::RTrim(TextField(files, "FDFILE")));
+    if (tables::FieldText(files, "FDBACKUP") == "I") continue;
+    const std::string table(rt::RTrim(tables::FieldText(files, "FDFILE")));
     if (!Described(ctx, table)) continue;
     if (!AppendFields(ctx, dict_area, table)) {
       completed = false;

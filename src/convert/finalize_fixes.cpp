@@ -21,7 +21,7 @@ const Codes kCheckTypes = {{'C', "Check"}, {'D', "Deposit"}, {'A', "Adjust"}};
 // Translates the field by its first character (case-sensitive); true when
 // the stored text changed.
 bool Translate(rdd::WorkArea& area, std::string_view field, const Codes& codes) {
-  const std::string text = Text(area, field);
+  const std::string text = tables::FieldText(area, field);
   if (text.empty()) return false;
   auto it = codes.find(text[0]);
   if (it == codes.end()) return false;
@@ -31,7 +31,7 @@ bool Translate(rdd::WorkArea& area, std::string_view field, const Codes& codes) 
 }
 
 std::string Both(rdd::WorkArea& area, std::string_view first, std::string_view second) {
-  return Text(area, first) + " " + Text(area, second);
+  return tables::FieldText(area, first) + " " + tables::FieldText(area, second);
 }
 
 // Sets a derived field in every record of a table opened with "L".
@@ -70,7 +70,7 @@ void FixAccounts(CompanyPass& pass) {
 }
 
 bool IsIncome(rdd::WorkArea& area) {
-  return rt::RTrim(Text(area, "GLNAME")).substr(0, 6) == "INCOME";
+  return rt::RTrim(tables::FieldText(area, "GLNAME")).substr(0, 6) == "INCOME";
 }
 
 // Step 10: the template's lines from the first "Total:" on, through ttemp,
@@ -88,7 +88,7 @@ void SpliceStatement(CompanyPass& pass) {
   if (!ws.Use(use).ok()) return;
   rdd::WorkArea* tpl = ws.Area();
   int64_t copied = 0;
-  if (LocateFirst(*tpl, [&] { return Text(*tpl, "GLDESC").find("Total:") != std::string::npos; })) {
+  if (LocateFirst(*tpl, [&] { return tables::FieldText(*tpl, "GLDESC").find("Total:") != std::string::npos; })) {
     const uint32_t first = tpl->RecNo();
     tpl->SetFilter("RECNO()>=" + std::to_string(first), [tpl, first] { return tpl->RecNo() >= first; });
   } else {
@@ -103,7 +103,7 @@ void SpliceStatement(CompanyPass& pass) {
   std::string account;
   int64_t deleted = 0;
   if (LocateFirst(*form, [&] { return IsIncome(*form); })) {
-    account = Text(*form, "GLACCT");
+    account = tables::FieldText(*form, "GLACCT");
     (void)form->Delete();
     (void)form->FlushRecord();
     deleted = 1;
@@ -146,7 +146,7 @@ void DropMaximumTerm(CompanyPass& pass) {
   if (terms == nullptr) return;
   int64_t deleted = 0;
   auto maximum = [&] {
-    std::string text = Text(*terms, "TERMS");
+    std::string text = tables::FieldText(*terms, "TERMS");
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text.find("MAXIMUM") != std::string::npos;
   };
@@ -166,8 +166,8 @@ void DropMaximumTerm(CompanyPass& pass) {
 void FixCompany(CompanyPass& pass) {
   EmptyProjects(pass);
   Derive(pass, "sm", "SMBOTH", [](rdd::WorkArea& a) {
-    return std::string(rt::AllTrim(std::string(rt::RTrim(Text(a, "SMFIRSTNM"))) + " " +
-                                   Text(a, "SMLASTNM")));
+    return std::string(rt::AllTrim(std::string(rt::RTrim(tables::FieldText(a, "SMFIRSTNM"))) + " " +
+                                   tables::FieldText(a, "SMLASTNM")));
   });
   FixAccounts(pass);
   SpliceStatement(pass);

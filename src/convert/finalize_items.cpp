@@ -38,9 +38,9 @@ void AddBag(tables::Context& ctx, rdd::WorkArea& area, const std::string& bag) {
 void RewriteConsignmentKeys(rdd::WorkArea& inv, rdd::WorkArea& inven,
                             KeyCounts& counts) {
   inv.SetOrder(nullptr);
-  inv.SetFilter("in_consign=\"Y\"", [&inv] { return Text(inv, "IN_CONSIGN").substr(0, 1) == "Y"; });
+  inv.SetFilter("in_consign=\"Y\"", [&inv] { return tables::FieldText(inv, "IN_CONSIGN").substr(0, 1) == "Y"; });
   EachRecord(inv, [&] {
-    const std::string old_key = Text(inv, "IN_KEYD");
+    const std::string old_key = tables::FieldText(inv, "IN_KEYD");
     if (!old_key.empty() && old_key[0] == '.') return;
     std::optional<std::string> new_key = NewConsignmentKey(old_key);
     if (!new_key) {
@@ -72,7 +72,7 @@ void FixInventory(CompanyPass& pass) {
   AddBag(ctx, *inv, prefix + "invd");
   (void)rdd::OrderListRebuild(*inv);
   inv->SetOrder(nullptr);
-  const int64_t shorts = EachRecord(*inv, [&] { Put(*inv, "IN_SHORT", rt::Value(Text(*inv, "IN_DESC"))); });
+  const int64_t shorts = EachRecord(*inv, [&] { Put(*inv, "IN_SHORT", rt::Value(tables::FieldText(*inv, "IN_DESC"))); });
   (void)rdd::OrderListRebuild(*inv);
   Close(ctx, "inven");
   Close(ctx, "inv");

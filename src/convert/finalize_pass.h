@@ -9,6 +9,7 @@
 #include "convert/run_state.h"
 #include "platform/rdd/work_area.h"
 #include "tables/context.h"
+#include "tables/utilities.h"
 
 namespace qv::convert {
 
@@ -43,8 +44,6 @@ void Close(tables::Context& ctx, const std::string& name);
 int64_t EachRecord(rdd::WorkArea& area, const std::function<void()>& fn);
 // LOCATE from the top; true when found (else at end of file).
 bool LocateFirst(rdd::WorkArea& area, const std::function<bool()>& cond);
-// A text field's value; "" when the field is missing.
-std::string Text(rdd::WorkArea& area, std::string_view field);
 // Stores text in a field; a missing field is passed over.
 void Put(rdd::WorkArea& area, std::string_view field, const rt::Value& value);
 

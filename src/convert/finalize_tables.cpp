@@ -30,11 +30,6 @@ bool LocateFirst(rdd::WorkArea& area, const std::function<bool()>& cond) {
   return area.Locate(cond).ok() && area.Found();
 }
 
-std::string Text(rdd::WorkArea& area, std::string_view field) {
-  Result<rt::Value> v = area.Get(field);
-  return v.ok() && v->IsString() ? v->str() : std::string();
-}
-
 void Put(rdd::WorkArea& area, std::string_view field, const rt::Value& value) {
   (void)area.Put(field, value);
 }

@@ -44,7 +44,7 @@ double NumberField(rdd::WorkArea& area, std::string_view field) {
 void LocateTable(rdd::WorkArea& files, const std::string& alias) {
   const std::string upper_alias = rt::Upper(alias);
   for (Status s = files.GoTop(); s.ok() && !files.Eof(); s = files.Skip(1)) {
-    const std::string name = rt::Upper(rt::RTrim(TextField(files, "FDFILE")));
+    const std::string name = rt::Upper(rt::RTrim(tables::FieldText(files, "FDFILE")));
     if (name.size() <= upper_alias.size() && upper_alias.compare(0, name.size(), name) == 0) {
       return;
     }
@@ -86,7 +86,7 @@ bool SelReport(tables::Context& ctx, PrintJobs& jobs, const rt::Value& number) {
     rdd::WorkArea& reports = *ws.Area();
     std::string title;
     if (report >= 1 && reports.GoTo(static_cast<uint32_t>(report)).ok()) {
-      title = std::string(rt::RTrim(TextField(reports, "DESC")));
+      title = std::string(rt::RTrim(tables::FieldText(reports, "DESC")));
     }
     PrintInit(ctx, jobs, title);
     tables::Usit(ctx, "prrep", station, {rt::Value("U")});
@@ -119,8 +119,8 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
     if (opened_files) {
       rdd::WorkArea& files = *ws.Area();
       LocateTable(files, alias);
-      description = TextField(files, "FDDESC");
-      key_table = rt::Upper(tables::FillIt(TextField(files, "FDFILE"), kTableNameWidth));
+      description = tables::FieldText(files, "FDDESC");
+      key_table = rt::Upper(tables::FillIt(tables::FieldText(files, "FDFILE"), kTableNameWidth));
     }
     page.Say(1, "STRUCTURE for database " + alias + "   " + description);
   }
@@ -149,14 +149,14 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
         job.PageBegin();
         row = kContinueRow;
       }
-      const std::string name = TextField(fields, "FIELD_NAME");
+      const std::string name = tables::FieldText(fields, "FIELD_NAME");
       std::string description;  // blank when the seek finds none (end of file)
       if (dict != nullptr && dict->Seek(rt::Value(key_table + name), false).ok()) {
-        description = TextField(*dict, "FIELD_DESC");
+        description = tables::FieldText(*dict, "FIELD_DESC");
       }
       const double width = NumberField(fields, "FIELD_LEN");
       total += width;
-      page.Say(row, tables::FillIt(name, 10) + "   " + TextField(fields, "FIELD_TYPE") + "  " +
+      page.Say(row, tables::FillIt(name, 10) + "   " + tables::FieldText(fields, "FIELD_TYPE") + "  " +
                         tables::FillIt(Digits(width), 3) + "  " +
                         Digits(NumberField(fields, "FIELD_DEC")) + "    " + description);
     }

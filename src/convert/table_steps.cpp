@@ -18,9 +18,4 @@ bool RunStep(tables::Context& ctx, std::string_view description, std::string_vie
   return s.ok();
 }
 
-std::string TextField(rdd::WorkArea& area, std::string_view field) {
-  Result<rt::Value> value = area.Get(field);
-  return value.ok() && value->IsString() ? value->str() : std::string();
-}
-
 }  // namespace qv::convert

@@ -20,7 +20,4 @@ namespace qv::convert {
 bool RunStep(tables::Context& ctx, std::string_view description, std::string_view file,
              std::string_view ext, const std::function<Status()>& step);
 
-// The field of area's current record as text ("" when it is none or unreadable).
-std::string TextField(rdd::WorkArea& area, std::string_view field);
-
 }  // namespace qv::convert

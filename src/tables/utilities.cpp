@@ -38,12 +38,12 @@ bool RunBlock(Context& ctx, const rt::Value& block, const rt::Value& dialog) {
   return !result.IsLogical() || result.logical();
 }
 
+}  // namespace
+
 std::string FieldText(rdd::WorkArea& area, std::string_view field) {
   Result<rt::Value> v = area.Get(field);
   return v.ok() && v->IsString() ? v->str() : std::string();
 }
-
-}  // namespace
 
 std::string FillIt(std::string_view text, int width) {
   std::string out(text.substr(0, width < 0 ? 0 : static_cast<size_t>(width)));

@@ -11,6 +11,9 @@
 
 namespace qv::tables {
 
+// The text of a field of area's current record; "" when the field is
+// missing, not text or unreadable.
+std::string FieldText(rdd::WorkArea& area, std::string_view field);
 // FILLIT: text padded with blanks or cut to exactly width characters.
 std::string FillIt(std::string_view text, int width);
 // ERASEFL: erases every file matching the pattern in its folder (the data
