@@ -3,15 +3,15 @@
 // printer.
 #include <gtest/gtest.h>
 
-#include "convert/protocol.h"
 #include "platform/gui/print_job.h"
-#include "printing_fixture.h"
+#include "print/protocol.h"
+#include "print_fixture.h"
 
-namespace qv::convert {
+namespace qv::print {
 namespace {
 
 using testing::Line;
-using testing::PrintingTest;
+using testing::PrintTest;
 using testing::Shown;
 
 const char kQuestion[] = "Read CONVERSION PROTOCOL which is printing.\\r\\nContinue with Conversion";
@@ -36,7 +36,7 @@ const std::vector<std::string> kPage = {
     "   G/L accounts from Expense to Cost. (312) 555-0142",
 };
 
-class ProtocolTest : public PrintingTest {};
+class ProtocolTest : public PrintTest {};
 
 TEST_F(ProtocolTest, PrintsTheSixteenLinesThenAsks) {
   for (const auto& [answer, result] : {std::pair{"no", false}, std::pair{"yes", true}}) {
@@ -95,9 +95,9 @@ TEST_F(ProtocolTest, PrintInitAndPrintStop) {
   EXPECT_TRUE(Events(t, "MESSAGE").empty());
 }
 
-class NoPrinterTest : public PrintingTest {
+class NoPrinterTest : public PrintTest {
  protected:
-  NoPrinterTest() : PrintingTest(false) {}
+  NoPrinterTest() : PrintTest(false) {}
 };
 
 TEST_F(NoPrinterTest, PrintInitSaysThePrinterIsNotReady) {
@@ -121,4 +121,4 @@ TEST_F(NoPrinterTest, ProtocolStillAsks) {
 }
 
 }  // namespace
-}  // namespace qv::convert
+}  // namespace qv::print
