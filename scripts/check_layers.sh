@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 status=0
-product="src/ui src/tables src/shell src/install src/convert src/company src/app"
+product="src/ui src/tables src/shell src/print src/install src/convert src/company src/app"
 existing=""
 for d in $product; do [ -d "$d" ] && existing="$existing $d"; done
 if [ -n "$existing" ]; then
@@ -19,7 +19,7 @@ if [ -n "$existing" ]; then
 fi
 # Product layers, lowest first: each may include only the layers before it;
 # a call up a layer goes by name through the procedure registry.
-order=(ui tables shell install convert company app)
+order=(ui tables shell print install convert company app)
 for ((i = 0; i < ${#order[@]}; i++)); do
   low="src/${order[$i]}"
   [ -d "$low" ] || continue
@@ -30,7 +30,7 @@ for ((i = 0; i < ${#order[@]}; i++)); do
     echo "$low must not include the layers above it:"; echo "$hits"; status=1
   fi
 done
-hits=$(grep -rnE '#include *"(ui|tables|shell|install|convert|company|app)/' src/platform || true)
+hits=$(grep -rnE '#include *"(ui|tables|shell|print|install|convert|company|app)/' src/platform || true)
 if [ -n "$hits" ]; then
   echo "Platform code must not include product headers:"; echo "$hits"; status=1
 fi

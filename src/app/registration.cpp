@@ -3,6 +3,7 @@
 #include "company/procedures.h"
 #include "convert/procedures.h"
 #include "install/procedures.h"
+#include "print/procedures.h"
 #include "shell/messages/procedures.h"
 #include "tables/procedures.h"
 #include "ui/procedures.h"
@@ -13,6 +14,7 @@ std::shared_ptr<shell::ShellState> RegisterAllProcedures(tables::Context& ctx,
                                                          shell::StartupOptions options) {
   ui::RegisterUiProcedures(ctx.session().procedures(), ctx.gui());
   tables::RegisterTableProcedures(ctx);
+  print::RegisterPrintProcedures(ctx);
   convert::RegisterConvertProcedures(ctx);
   company::RegisterCompanyProcedures(ctx);
   shell::RegisterMessageProcedures(ctx);

@@ -10,9 +10,9 @@ set(QV_CONVERT_CONVERSION_SOURCES
   convert_dbf.cpp
   consignment_key.cpp
   finalize.cpp
-  finalize_tables.cpp
-  finalize_company.cpp
-  finalize_fixes.cpp
+  finalize_pass.cpp
+  finalize_refill_company.cpp
+  finalize_fix_company.cpp
   finalize_items.cpp
   conversion.cpp
   conversion_procedures.cpp)

@@ -1,8 +1,8 @@
 // FINALIZE, the conversion run: the product-wide terms table, then for each
-// company of COMPANIES the company pass (finalize_company.cpp): print files,
+// company of COMPANIES the company pass (finalize_refill_company.cpp): print files,
 // check-journal copies, every table refilled by field name (CONVERTDBF),
 // and the fixes of codes, derived fields, keys and template tables that
-// changed between the generations (finalize_fixes.cpp, finalize_items.cpp).
+// changed between the generations (finalize_fix_company.cpp, finalize_items.cpp).
 //
 // Every table a pass writes is emptied or recreated before it is filled and
 // the old data are only read (the check-journal copies in the old folder are

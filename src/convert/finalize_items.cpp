@@ -23,7 +23,7 @@ int64_t MoveInvenRecords(rdd::WorkArea& inven, const std::string& old_key,
   const int64_t limit = count.ok() ? *count : 0;
   int64_t moved = 0;
   while (moved < limit && inven.Seek(rt::Value(old_key), false).ok() && inven.Found()) {
-    Put(inven, "INVEN_KEYD", rt::Value(new_key));
+    PutField(inven, "INVEN_KEYD", rt::Value(new_key));
     (void)inven.FlushRecord();
     ++moved;
   }
@@ -48,7 +48,7 @@ void RewriteConsignmentKeys(rdd::WorkArea& inv, rdd::WorkArea& inven,
       return;
     }
     counts.records += MoveInvenRecords(inven, old_key, *new_key);
-    Put(inv, "IN_KEYD", rt::Value(*new_key));
+    PutField(inv, "IN_KEYD", rt::Value(*new_key));
     ++counts.items;
   });
   inv.ClearFilter();
@@ -57,13 +57,13 @@ void RewriteConsignmentKeys(rdd::WorkArea& inv, rdd::WorkArea& inven,
 void FixInventory(CompanyPass& pass) {
   tables::Context& ctx = pass.ctx;
   const std::string prefix = pass.Prefix();
-  rdd::WorkArea* inven = Open(ctx, "inven", prefix, {"inven", "invendt", "E"});
+  rdd::WorkArea* inven = UseTable(ctx, "inven", prefix, {"inven", "invendt", "E"});
   if (inven == nullptr) return;
   (void)rdd::OrderListRebuild(*inven);
   (void)rdd::SetFocus(*inven, 1);
-  rdd::WorkArea* inv = Open(ctx, "inv", prefix, {"E"});
+  rdd::WorkArea* inv = UseTable(ctx, "inv", prefix, {"E"});
   if (inv == nullptr) {
-    Close(ctx, "inven");
+    CloseTable(ctx, "inven");
     return;
   }
   KeyCounts counts;
@@ -72,10 +72,10 @@ void FixInventory(CompanyPass& pass) {
   AddBag(ctx, *inv, prefix + "invd");
   (void)rdd::OrderListRebuild(*inv);
   inv->SetOrder(nullptr);
-  const int64_t shorts = EachRecord(*inv, [&] { Put(*inv, "IN_SHORT", rt::Value(tables::FieldText(*inv, "IN_DESC"))); });
+  const int64_t shorts = EachRecord(*inv, [&] { PutField(*inv, "IN_SHORT", rt::Value(tables::FieldText(*inv, "IN_DESC"))); });
   (void)rdd::OrderListRebuild(*inv);
-  Close(ctx, "inven");
-  Close(ctx, "inv");
+  CloseTable(ctx, "inven");
+  CloseTable(ctx, "inv");
   pass.log.Rule("inv consignment keys rewritten", counts.items);
   pass.log.Rule("inven records moved to the new keys", counts.records);
   pass.log.Rule("inv consignment keys without a known prefix, left as they were", counts.unknown);
@@ -84,14 +84,14 @@ void FixInventory(CompanyPass& pass) {
 
 void RefillReports(CompanyPass& pass) {
   tables::Context& ctx = pass.ctx;
-  rdd::WorkArea* report = Open(ctx, "report", pass.Prefix(), {"report", "E"});
+  rdd::WorkArea* report = UseTable(ctx, "report", pass.Prefix(), {"report", "E"});
   if (report == nullptr) return;
   (void)report->table().Zap();
   Result<std::string> tpl = ctx.workspace().Resolve(pass.root + "\\report");
   if (tpl.ok()) (void)rdd::AppendFrom(*report, *tpl, {}, ctx.workspace().settings());
   (void)rdd::OrderListRebuild(*report);
   Result<uint32_t> n = report->RecCount();
-  Close(ctx, "report");
+  CloseTable(ctx, "report");
   pass.log.Rule("report refilled from the template, records", n.ok() ? *n : 0);
 }
 

@@ -36,15 +36,15 @@ void FixItems(CompanyPass& pass);
 
 // Opens name through USIT with place and further arguments; the work area
 // when it is open and selected, else null (USIT has told the user).
-rdd::WorkArea* Open(tables::Context& ctx, const std::string& name, const std::string& place,
-                    std::initializer_list<rt::Value> further);
+rdd::WorkArea* UseTable(tables::Context& ctx, const std::string& name, const std::string& place,
+                        std::initializer_list<rt::Value> further);
 // USIT's "U": closes the table of that alias.
-void Close(tables::Context& ctx, const std::string& name);
+void CloseTable(tables::Context& ctx, const std::string& name);
 // Runs fn on every visible record from the top; the number of records.
 int64_t EachRecord(rdd::WorkArea& area, const std::function<void()>& fn);
 // LOCATE from the top; true when found (else at end of file).
 bool LocateFirst(rdd::WorkArea& area, const std::function<bool()>& cond);
 // Stores text in a field; a missing field is passed over.
-void Put(rdd::WorkArea& area, std::string_view field, const rt::Value& value);
+void PutField(rdd::WorkArea& area, std::string_view field, const rt::Value& value);
 
 }  // namespace qv::convert

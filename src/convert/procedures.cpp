@@ -2,9 +2,6 @@
 
 namespace qv::convert {
 
-void RegisterConvertProcedures(tables::Context& ctx) {
-  RegisterPrintingProcedures(ctx);
-  RegisterConversionProcedures(ctx);
-}
+void RegisterConvertProcedures(tables::Context& ctx) { RegisterConversionProcedures(ctx); }
 
 }  // namespace qv::convert

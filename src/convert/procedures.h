@@ -8,8 +8,7 @@ namespace qv::convert {
 // ctx must outlive the registry's use of these routines.
 void RegisterConvertProcedures(tables::Context& ctx);
 
-// Each area registers its own routines (in <area>_procedures.cpp).
-void RegisterPrintingProcedures(tables::Context& ctx);
+// The conversion's own routines (conversion_procedures.cpp).
 void RegisterConversionProcedures(tables::Context& ctx);
 
 }  // namespace qv::convert

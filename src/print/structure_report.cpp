@@ -1,16 +1,16 @@
-#include "convert/structure_report.h"
+#include "print/structure_report.h"
 
 #include <optional>
 
-#include "convert/table_steps.h"
 #include "platform/gui/types.h"
 #include "platform/rdd/bulk.h"
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
+#include "print/disk_step.h"
 #include "tables/usit.h"
 #include "tables/utilities.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 namespace {
 
@@ -172,4 +172,4 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
   return true;
 }
 
-}  // namespace qv::convert
+}  // namespace qv::print

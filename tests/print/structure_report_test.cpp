@@ -7,13 +7,13 @@
 
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
-#include "printing_fixture.h"
+#include "print_fixture.h"
 
-namespace qv::convert {
+namespace qv::print {
 namespace {
 
 using testing::Line;
-using testing::PrintingTest;
+using testing::PrintTest;
 using testing::Shown;
 
 constexpr int kLeft = 956;  // 15 x 5100 / 80
@@ -35,7 +35,7 @@ std::string Placed(int page, int row, const std::string& text) {
   return Line({std::to_string(page), std::to_string(row * kRowStep), std::to_string(kLeft), text});
 }
 
-class StructureReportTest : public PrintingTest {
+class StructureReportTest : public PrintTest {
  protected:
   // PRINTSTRU on the current table: the PRINT lines; the run's other
   // transcript lines go to rest.
@@ -149,4 +149,4 @@ TEST_F(StructureReportTest, AsTheReindexCallsIt) {
 }
 
 }  // namespace
-}  // namespace qv::convert
+}  // namespace qv::print

@@ -1,15 +1,16 @@
+#include "print/procedures.h"
+
 #include <memory>
 
-#include "convert/data_dict.h"
-#include "convert/print_jobs.h"
-#include "convert/procedures.h"
-#include "convert/protocol.h"
-#include "convert/structure_report.h"
 #include "platform/runtime/procedures.h"
+#include "print/data_dict.h"
+#include "print/print_jobs.h"
+#include "print/protocol.h"
+#include "print/structure_report.h"
 
-namespace qv::convert {
+namespace qv::print {
 
-void RegisterPrintingProcedures(tables::Context& ctx) {
+void RegisterPrintProcedures(tables::Context& ctx) {
   rt::ProcedureRegistry& r = ctx.session().procedures();
   // The job begun last and the protocol's page outlive each call.
   auto jobs = std::make_shared<PrintJobs>();
@@ -39,4 +40,4 @@ void RegisterPrintingProcedures(tables::Context& ctx) {
   });
 }
 
-}  // namespace qv::convert
+}  // namespace qv::print

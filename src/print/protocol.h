@@ -6,10 +6,10 @@
 #include <span>
 #include <string_view>
 
-#include "convert/print_jobs.h"
+#include "print/print_jobs.h"
 #include "tables/context.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 // The sixteen lines of the page, in order (" " is a blank line).
 std::span<const std::string_view> ProtocolLines();
@@ -30,4 +30,4 @@ bool ProtLine(tables::Context& ctx, ProtocolPage& page, std::string_view text);
 // nothing is printed and the question is still asked.
 bool Protocol(tables::Context& ctx, PrintJobs& jobs, ProtocolPage& page);
 
-}  // namespace qv::convert
+}  // namespace qv::print

@@ -1,15 +1,15 @@
-#include "convert/data_dict.h"
+#include "print/data_dict.h"
 
-#include "convert/table_steps.h"
 #include "platform/rdd/bulk.h"
 #include "platform/rdd/orders.h"
 #include "platform/runtime/text.h"
+#include "print/disk_step.h"
 #include "tables/seek.h"
 #include "tables/table_writes.h"
 #include "tables/usit.h"
 #include "tables/utilities.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 namespace {
 
@@ -129,4 +129,4 @@ bool BuildDataDict(tables::Context& ctx) {
   return completed;
 }
 
-}  // namespace qv::convert
+}  // namespace qv::print

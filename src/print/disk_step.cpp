@@ -1,9 +1,9 @@
-#include "convert/table_steps.h"
+#include "print/disk_step.h"
 
 #include "platform/runtime/error.h"
 #include "tables/files.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 bool RunStep(tables::Context& ctx, std::string_view description, std::string_view file,
              std::string_view ext, const std::function<Status()>& step) {
@@ -18,4 +18,4 @@ bool RunStep(tables::Context& ctx, std::string_view description, std::string_vie
   return s.ok();
 }
 
-}  // namespace qv::convert
+}  // namespace qv::print

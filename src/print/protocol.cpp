@@ -1,8 +1,8 @@
-#include "convert/protocol.h"
+#include "print/protocol.h"
 
 #include "tables/notices.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool Protocol(tables::Context& ctx, PrintJobs& jobs, ProtocolPage& page) {
                      true);
 }
 
-}  // namespace qv::convert
+}  // namespace qv::print

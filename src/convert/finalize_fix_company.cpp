@@ -26,7 +26,7 @@ bool Translate(rdd::WorkArea& area, std::string_view field, const Codes& codes) 
   auto it = codes.find(text[0]);
   if (it == codes.end()) return false;
   if (rt::RTrim(text) == it->second) return false;
-  Put(area, field, rt::Value(it->second));
+  PutField(area, field, rt::Value(it->second));
   return true;
 }
 
@@ -37,24 +37,24 @@ std::string Both(rdd::WorkArea& area, std::string_view first, std::string_view s
 // Sets a derived field in every record of a table opened with "L".
 void Derive(CompanyPass& pass, const std::string& table, std::string_view field,
             const std::function<std::string(rdd::WorkArea&)>& value) {
-  rdd::WorkArea* area = Open(pass.ctx, table, pass.Prefix(), {"L"});
+  rdd::WorkArea* area = UseTable(pass.ctx, table, pass.Prefix(), {"L"});
   if (area == nullptr) return;
-  const int64_t n = EachRecord(*area, [&] { Put(*area, field, rt::Value(value(*area))); });
-  Close(pass.ctx, table);
+  const int64_t n = EachRecord(*area, [&] { PutField(*area, field, rt::Value(value(*area))); });
+  CloseTable(pass.ctx, table);
   pass.log.Rule(table + " " + std::string(field) + " set", n);
 }
 
 void EmptyProjects(CompanyPass& pass) {
-  rdd::WorkArea* prj = Open(pass.ctx, "prj", pass.Prefix(), {"E"});
+  rdd::WorkArea* prj = UseTable(pass.ctx, "prj", pass.Prefix(), {"E"});
   if (prj == nullptr) return;
   (void)prj->table().Zap();
   (void)prj->GoTop();
-  Close(pass.ctx, "prj");
+  CloseTable(pass.ctx, "prj");
   pass.log.Rule("prj emptied", 1);
 }
 
 void FixAccounts(CompanyPass& pass) {
-  rdd::WorkArea* glm = Open(pass.ctx, "glm", pass.Prefix(), {"L"});
+  rdd::WorkArea* glm = UseTable(pass.ctx, "glm", pass.Prefix(), {"L"});
   if (glm == nullptr) return;
   int64_t types = 0;
   int64_t categories = 0;
@@ -62,8 +62,8 @@ void FixAccounts(CompanyPass& pass) {
     types += Translate(*glm, "MSTYPE", kGlmTypes) ? 1 : 0;
     categories += Translate(*glm, "MSCAT", kGlmCategories) ? 1 : 0;
   });
-  const int64_t n = EachRecord(*glm, [&] { Put(*glm, "MSBOTH", Both(*glm, "MSACCT", "MSDESC")); });
-  Close(pass.ctx, "glm");
+  const int64_t n = EachRecord(*glm, [&] { PutField(*glm, "MSBOTH", Both(*glm, "MSACCT", "MSDESC")); });
+  CloseTable(pass.ctx, "glm");
   pass.log.Rule("glm MSTYPE codes translated", types);
   pass.log.Rule("glm MSCAT codes translated", categories);
   pass.log.Rule("glm MSBOTH set", n);
@@ -98,7 +98,7 @@ void SpliceStatement(CompanyPass& pass) {
   copied = EachRecord(*tpl, [] {});
   (void)tables::CloseAreaReporting(ctx);
 
-  rdd::WorkArea* form = Open(ctx, "glform", pass.Prefix(), {"E"});
+  rdd::WorkArea* form = UseTable(ctx, "glform", pass.Prefix(), {"E"});
   if (form == nullptr) return;
   std::string account;
   int64_t deleted = 0;
@@ -111,8 +111,8 @@ void SpliceStatement(CompanyPass& pass) {
   (void)rdd::Pack(form->table());
   (void)form->GoTop();
   (void)rdd::AppendFrom(*form, *ttemp, {}, ws.settings());
-  if (LocateFirst(*form, [&] { return IsIncome(*form); })) Put(*form, "GLACCT", rt::Value(account));
-  Close(ctx, "glform");
+  if (LocateFirst(*form, [&] { return IsIncome(*form); })) PutField(*form, "GLACCT", rt::Value(account));
+  CloseTable(ctx, "glform");
   pass.log.Rule("glform INCOME lines deleted", deleted);
   pass.log.Rule("glform template lines appended", copied);
 }
@@ -123,26 +123,26 @@ void FixCheckTypes(CompanyPass& pass) {
     std::erase(file, '_');
     const size_t dot = file.find('.');
     const std::string name = file.substr(0, dot);
-    rdd::WorkArea* ckj = Open(pass.ctx, name, pass.Prefix(), {"E"});
+    rdd::WorkArea* ckj = UseTable(pass.ctx, name, pass.Prefix(), {"E"});
     if (ckj == nullptr) continue;
     EachRecord(*ckj, [&] { n += Translate(*ckj, "TYPE", kCheckTypes) ? 1 : 0; });
-    Close(pass.ctx, name);
+    CloseTable(pass.ctx, name);
   }
   pass.log.Rule("check-journal TYPE codes translated", n);
 }
 
 void FixCompanyRecord(CompanyPass& pass) {
-  rdd::WorkArea* co = Open(pass.ctx, "company", pass.Prefix(), {"L"});
+  rdd::WorkArea* co = UseTable(pass.ctx, "company", pass.Prefix(), {"L"});
   if (co == nullptr) return;
   if (!co->Eof()) {
-    Put(*co, "MSSTATY", rt::Value::Int(-3));
-    Put(*co, "MSINVOY", rt::Value::Int(-3));
+    PutField(*co, "MSSTATY", rt::Value::Int(-3));
+    PutField(*co, "MSINVOY", rt::Value::Int(-3));
   }
-  Close(pass.ctx, "company");
+  CloseTable(pass.ctx, "company");
 }
 
 void DropMaximumTerm(CompanyPass& pass) {
-  rdd::WorkArea* terms = Open(pass.ctx, "terms", "", {"E"});
+  rdd::WorkArea* terms = UseTable(pass.ctx, "terms", "", {"E"});
   if (terms == nullptr) return;
   int64_t deleted = 0;
   auto maximum = [&] {
@@ -157,7 +157,7 @@ void DropMaximumTerm(CompanyPass& pass) {
   }
   (void)rdd::Pack(terms->table());
   (void)terms->GoTop();
-  Close(pass.ctx, "terms");
+  CloseTable(pass.ctx, "terms");
   pass.log.Rule("terms MAXIMUM lines deleted", deleted);
 }
 

@@ -1,13 +1,13 @@
-#include "printing_fixture.h"
+#include "print_fixture.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "convert/procedures.h"
 #include "media_tree.h"
+#include "print/procedures.h"
 #include "shell/startup/fonts.h"
 
-namespace qv::convert::testing {
+namespace qv::print::testing {
 
 namespace {
 
@@ -29,15 +29,15 @@ const std::string& BuiltProductFolder() {
 
 }  // namespace
 
-PrintingTest::PrintingTest(bool printer_present, gui::Gui* front_end)
+PrintTest::PrintTest(bool printer_present, gui::Gui* front_end)
     : MessageTest(printer_present, front_end) {
   fsys::copy(BuiltProductFolder(), DataFile(""), fsys::copy_options::recursive |
                                                      fsys::copy_options::overwrite_existing);
-  RegisterConvertProcedures(ctx());
+  RegisterPrintProcedures(ctx());
   shell::CreateFonts(session_);
 }
 
-std::vector<std::string> PrintingTest::Events(const std::vector<std::string>& lines,
+std::vector<std::string> PrintTest::Events(const std::vector<std::string>& lines,
                                               const std::string& event) {
   std::vector<std::string> found;
   for (const std::string& line : lines) {
@@ -46,7 +46,7 @@ std::vector<std::string> PrintingTest::Events(const std::vector<std::string>& li
   return found;
 }
 
-void PrintingTest::Open(const std::string& name, const std::string& alias) {
+void PrintTest::Open(const std::string& name, const std::string& alias) {
   rdd::UseArgs use;
   use.file = name;
   use.alias = alias;
@@ -54,7 +54,7 @@ void PrintingTest::Open(const std::string& name, const std::string& alias) {
   ASSERT_TRUE(ws().Use(use).ok()) << name;
 }
 
-std::vector<std::string> PrintingTest::DataFiles() const {
+std::vector<std::string> PrintTest::DataFiles() const {
   std::vector<std::string> names;
   for (const auto& e : fsys::directory_iterator(DataFile(""))) {
     names.push_back(e.path().filename().string());
@@ -68,4 +68,4 @@ std::string Shown(const rt::Value& v) {
   return v.IsNil() ? "NIL" : "?";
 }
 
-}  // namespace qv::convert::testing
+}  // namespace qv::print::testing

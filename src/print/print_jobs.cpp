@@ -1,6 +1,6 @@
-#include "convert/print_jobs.h"
+#include "print/print_jobs.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool PrintStop(tables::Context& ctx, PrintJobs& jobs) {
   return true;
 }
 
-}  // namespace qv::convert
+}  // namespace qv::print

@@ -1,7 +1,7 @@
 // A workstation for the printing and dictionary routines: the message
 // routine's workstation (tests/shell/messages) whose data folder holds the
 // product folder of the built media (filedict, datadict, DATAPREV, prrep1,
-// the message table and the tables they describe), with the convert
+// the message table and the tables they describe), with the printing
 // routines registered and start-up's fonts created.
 #pragma once
 
@@ -10,13 +10,13 @@
 
 #include "message_fixture.h"
 
-namespace qv::convert::testing {
+namespace qv::print::testing {
 
 using shell::testing::Line;
 
-class PrintingTest : public shell::testing::MessageTest {
+class PrintTest : public shell::testing::MessageTest {
  protected:
-  explicit PrintingTest(bool printer_present = true, gui::Gui* front_end = nullptr);
+  explicit PrintTest(bool printer_present = true, gui::Gui* front_end = nullptr);
 
   rt::Session& session() { return session_; }
   rt::Value Call(std::string_view name, std::initializer_list<rt::Value> args = {}) {
@@ -36,4 +36,4 @@ class PrintingTest : public shell::testing::MessageTest {
 // A logical as .T. or .F., NIL as NIL, anything else as "?".
 std::string Shown(const rt::Value& v);
 
-}  // namespace qv::convert::testing
+}  // namespace qv::print::testing

@@ -8,17 +8,17 @@
 #include <filesystem>
 #include <sstream>
 
-#include "convert/protocol.h"
 #include "platform/gui/answers.h"
 #include "platform/gui/qt/qt_gui.h"
 #include "platform/gui/qt/qt_test_app.h"
 #include "platform/runtime/text.h"
-#include "printing_fixture.h"
+#include "print/protocol.h"
+#include "print_fixture.h"
 
-namespace qv::convert {
+namespace qv::print {
 namespace {
 
-using testing::PrintingTest;
+using testing::PrintTest;
 using testing::Shown;
 
 // Built before the workstation, which prints through it.
@@ -41,9 +41,9 @@ std::string Words(std::string_view text) {
   return out;
 }
 
-class PdfTest : public QtFrontEnd, public PrintingTest {
+class PdfTest : public QtFrontEnd, public PrintTest {
  protected:
-  PdfTest() : PrintingTest(true, &qt_) {}
+  PdfTest() : PrintTest(true, &qt_) {}
 
   // The PDF's text lines (words as Words() gives them), and a PNG of each
   // page as NAME-N.png in the build folder.
@@ -109,4 +109,4 @@ TEST_F(PdfTest, AStructureReportAsText) {
 }
 
 }  // namespace
-}  // namespace qv::convert
+}  // namespace qv::print

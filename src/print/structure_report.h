@@ -4,11 +4,11 @@
 // record width, printed in OFONTC8 from 15 column steps across.
 #pragma once
 
-#include "convert/print_jobs.h"
 #include "platform/runtime/value.h"
+#include "print/print_jobs.h"
 #include "tables/context.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 // SEL_REPORT: " Report " + number in the message bar, then a print job
 // titled by the report's DESC in the workstation's table prrep (opened with
@@ -23,4 +23,4 @@ bool SelReport(tables::Context& ctx, PrintJobs& jobs, const rt::Value& number);
 // described table selected. True.
 bool PrintStru(tables::Context& ctx, PrintJobs& jobs);
 
-}  // namespace qv::convert
+}  // namespace qv::print

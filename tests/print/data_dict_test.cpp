@@ -10,12 +10,12 @@
 #include "platform/rdd/workspace.h"
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
-#include "printing_fixture.h"
+#include "print_fixture.h"
 
-namespace qv::convert {
+namespace qv::print {
 namespace {
 
-using testing::PrintingTest;
+using testing::PrintTest;
 using testing::Shown;
 
 // One datadict record: "FILENM.FIELD_NAME TYPE LEN,DEC HEAD/DESC", trimmed.
@@ -39,7 +39,7 @@ Entry EntryOf(rdd::WorkArea& a) {
          Text(a, "FIELD_DESC");
 }
 
-class DataDictTest : public PrintingTest {
+class DataDictTest : public PrintTest {
  protected:
   // Every record of a data-folder table, in record order, read in an area
   // of a workspace of its own.
@@ -194,4 +194,4 @@ TEST_F(DataDictTest, DescribesTheDictionaryNamedInLowerCase) {
 }
 
 }  // namespace
-}  // namespace qv::convert
+}  // namespace qv::print

@@ -3,13 +3,13 @@
 
 namespace qv::convert {
 
-rdd::WorkArea* Open(tables::Context& ctx, const std::string& name, const std::string& place,
-                    std::initializer_list<rt::Value> further) {
+rdd::WorkArea* UseTable(tables::Context& ctx, const std::string& name, const std::string& place,
+                        std::initializer_list<rt::Value> further) {
   if (!tables::Usit(ctx, name, rt::Value(place), further)) return nullptr;
   return ctx.workspace().Area();
 }
 
-void Close(tables::Context& ctx, const std::string& name) {
+void CloseTable(tables::Context& ctx, const std::string& name) {
   const int area = ctx.workspace().AreaOf(name);
   if (area == 0) return;
   (void)ctx.workspace().SelectArea(area);
@@ -30,7 +30,7 @@ bool LocateFirst(rdd::WorkArea& area, const std::function<bool()>& cond) {
   return area.Locate(cond).ok() && area.Found();
 }
 
-void Put(rdd::WorkArea& area, std::string_view field, const rt::Value& value) {
+void PutField(rdd::WorkArea& area, std::string_view field, const rt::Value& value) {
   (void)area.Put(field, value);
 }
 

@@ -11,7 +11,7 @@
 #include "platform/runtime/value.h"
 #include "tables/context.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 // Remembers the job begun last, which PRINTSTOP ends even when OPRN has
 // been given another one since.
@@ -52,4 +52,4 @@ struct PageGrid {
   int Column(double columns) const { return static_cast<int>(columns * column_step); }
 };
 
-}  // namespace qv::convert
+}  // namespace qv::print

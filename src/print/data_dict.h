@@ -17,7 +17,7 @@
 
 #include "tables/context.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 // BUILDDATADICT: true, leaving datadict, filedict and DATAPREV open with
 // datadict selected. False when datadict or filedict could not be opened
@@ -25,4 +25,4 @@ namespace qv::convert {
 // disk; datadict then holds what was written so far.
 bool BuildDataDict(tables::Context& ctx);
 
-}  // namespace qv::convert
+}  // namespace qv::print

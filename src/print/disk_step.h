@@ -12,7 +12,7 @@
 #include "platform/runtime/value.h"
 #include "tables/context.h"
 
-namespace qv::convert {
+namespace qv::print {
 
 // Runs step until it succeeds or the user gives it up (false). description:
 // "Open error", "Create error"; file: the table or bag as named ("datadict",
@@ -20,4 +20,4 @@ namespace qv::convert {
 bool RunStep(tables::Context& ctx, std::string_view description, std::string_view file,
              std::string_view ext, const std::function<Status()>& step);
 
-}  // namespace qv::convert
+}  // namespace qv::print
