@@ -31,6 +31,12 @@ function(qv_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qv_testing GTest::gtest GTest::gtest_main GTest::gmock)
   qv_warnings(${target})
+  # Under the sanitizers the tests' own code is compiled without optimisation
+  # (a third less compile time; it runs little), the code under test with the
+  # build's.
+  if(QV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QV_SHARED=${QV_SHARED_DIR}")
 endfunction()

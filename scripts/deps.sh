@@ -4,9 +4,9 @@
 # and the independent readers the interop tests use)
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev
+packages=(g++ cmake make ninja-build mold pkg-config googletest libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev python3 python3-dbf python3-dbfread libdbd-xbase-perl
-          fonts-dejavu-core fonts-liberation2 poppler-utils clang-tidy)
+          fonts-dejavu-core fonts-liberation2 poppler-utils clang-tidy clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
