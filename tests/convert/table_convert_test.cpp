@@ -4,6 +4,7 @@
 
 #include "convert_fixture.h"
 #include "platform/fs/env.h"
+#include "testing/dbf_damage.h"
 #include "testing/testing.h"
 
 namespace qv::convert {
@@ -191,9 +192,7 @@ TEST_F(ConvertTableTest, DamagedSourceStopsWithWhatWasCopied) {
   MakeTable(ws_, Path("new.dbf"), {{"F", 'C', 4}});
   // The second record's memo pointer leads past the end of the memo file.
   std::string dbf = *fs::ReadWholeFile(*env_, Path("old.dbf"));
-  const size_t header = static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8;
-  const size_t record = static_cast<unsigned char>(dbf[10]) | static_cast<unsigned char>(dbf[11]) << 8;
-  dbf.replace(header + record + 1, 10, "      9999");
+  qv::testing::SetMemoPointer(dbf, 2, "F", 9999);
   ASSERT_TRUE(fs::WriteWholeFile(*env_, Path("old.dbf"), dbf, false).ok());
   int asked = 0;
   ConvertOptions options;

@@ -7,6 +7,7 @@
 
 #include "platform/rdd/detail/bytes.h"
 #include "rdd_test_util.h"
+#include "testing/dbf_damage.h"
 
 namespace qv::rdd {
 namespace {
@@ -40,9 +41,7 @@ TEST_F(CorruptionTest, ShortFileAndBadLengths) {
 
 TEST_F(CorruptionTest, MemoPointerPastTheEnd) {
   std::string bytes = Bytes("/t.dbf");
-  auto h = NewHeader(testutil::CustFields(), false);
-  const size_t field = h->header_length + h->fields[5].offset;  // record 1, NOTES
-  bytes.replace(field, 10, "      9999");
+  qv::testing::SetMemoPointer(bytes, 1, "NOTES", 9999);
   Put("/t.dbf", bytes);
   EngineSettings settings;
   WorkArea area(testutil::MustOpen(*env_, "/t.dbf", testutil::Shared()), "T", &settings);
