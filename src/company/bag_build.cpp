@@ -44,6 +44,7 @@ Status ReplaceBag(rdd::WorkArea& area, const std::string& bag_path, const rdd::O
     if (built.ok()) built = (*fresh)->Sync();
     if (!built.ok()) {
       if (fresh.ok()) fresh->reset();
+      // The build failure is what the caller needs; the next build replaces it.
       (void)env.Remove(beside);
       return built;
     }
@@ -100,6 +101,7 @@ Status IndexInMeter(tables::Context& ctx, rdd::WorkArea& area, std::string_view 
 
 bool FileIndex(tables::Context& ctx, std::string_view key, std::string_view bag) {
   rdd::WorkArea* area = ctx.workspace().Area();
+  // It reported its failure in the meter.
   if (area != nullptr) (void)IndexInMeter(ctx, *area, area->alias(), key, bag);
   return true;
 }

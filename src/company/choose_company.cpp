@@ -21,7 +21,9 @@ bool SetCompany(tables::Context& ctx, std::string_view code) {
   tables::SessionVar(session, "XXVCOID") = rt::Value(id);
   tables::SessionVar(session, "XXCO") = rt::Value(folder);
   tables::SessionVar(session, "XXVCO") = rt::Value(folder);
+  // Closing: nothing to report when it was not open.
   (void)tables::Usit(ctx, "company", rt::Value(""), {rt::Value("U")});
+  // Closing: nothing to report when it was not open.
   (void)tables::Usit(ctx, "readit", rt::Value(""), {rt::Value("U")});
   return true;
 }

@@ -56,7 +56,7 @@ void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date w
   const std::string co = TextVar(session, "XXCO");
   if (tables::Usit(ctx, "company")) {
     CopyStructureTo(ctx, co + "company");
-    (void)tables::CloseAreaReporting(ctx);
+    (void)tables::CloseAreaReporting(ctx);  // its failure went to the error dialog already
   }
   if (!tables::Usit(ctx, "company", Value(co), {Value("L")})) return;
   rdd::WorkArea* company = ws.Area();
@@ -66,11 +66,12 @@ void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date w
   if (tables::Usit(ctx, "ms", Value(""), {Value("L")})) {
     rdd::WorkArea* ms = ws.Area();
     // The whole code: "1" must not find the entry of company "10".
+    // A read fault leaves Found() false, as not found does.
     (void)ms->Locate([&] { return rt::AllTrim(FieldText(*ms, "MSCO")) == code; });
     if (ms->Found()) name = FieldText(*ms, "MSNAME");
     CloseNamed(ctx, "ms", "");
   }
-  (void)ws.SelectArea(ws.AreaOf("COMPANY"));
+  (void)ws.SelectArea(ws.AreaOf("COMPANY"));  // fails only for a number out of range
   PutField(*company, "MSCO", Value(code));
   PutField(*company, "MSNAME", Value(name));
   name = FieldText(*company, "MSNAME");
@@ -87,6 +88,7 @@ void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date w
   SessionVar(session, "XXVCOID") = Value(id);
   SessionVar(session, "XXVCO") = Value(id + ".co\\");
   SessionVar(session, "XXCO") = Value(id + ".co\\");
+  // Its failure went to the error dialog already.
   (void)tables::WriteOrReport(ctx, company_area, [company] { return company->Commit(); });
   CloseNamed(ctx, "company", TextVar(session, "XXCO"));
 }
@@ -98,13 +100,13 @@ void MarkTerminal(tables::Context& ctx) {
   if (!tables::Usit(ctx, "terminal", Value(""), {Value("L")})) return;
   SessionVar(session, "XXVHELP") = Value(true);
   rdd::WorkArea* terminal = ctx.workspace().Area();
-  (void)terminal->Locate(
+  (void)terminal->Locate(  // a read fault leaves Found() false, as not found does
       [&] { return rt::XbaseEquals(term, FieldText(*terminal, "XXTTERMNO"), false); });
   if (terminal->Found()) {
     PutField(*terminal, "XXTCO", Value(TextVar(session, "XXVCOID")));
     PutField(*terminal, "XXTHELP", Value(true));
   }
-  (void)terminal->GoTop();
+  (void)terminal->GoTop();  // only repositions before the close
   CloseNamed(ctx, "terminal", "");
 }
 
@@ -116,9 +118,9 @@ void CopyTemplates(tables::Context& ctx) {
   const int dict_area = ws.current();
   rdd::WorkArea* dict = ws.Area();
   tables::CmFilter(ctx, ".not.fdbackup$'IH'");
-  (void)dict->GoTop();
+  const Status top = dict->GoTop();
   tables::Mg(ctx, Value(dict->Eof()));
-  for (; !dict->Eof(); (void)dict->Skip(1)) {
+  for (Status s = top; s.ok() && !dict->Eof(); s = dict->Skip(1)) {
     if (FieldText(*dict, "FDCODEP") != "Y") continue;
     const std::string name = std::string(rt::RTrim(FieldText(*dict, "FDFILE")));
     if (name.empty() || !ctx.fs().Exists(name + ".dbf")) continue;
@@ -130,9 +132,9 @@ void CopyTemplates(tables::Context& ctx) {
         CopyRecordsTo(ctx, co + name);
       }
       tables::Mg(ctx, Value(co + name));
-      (void)tables::CloseAreaReporting(ctx);
+      (void)tables::CloseAreaReporting(ctx);  // its failure went to the error dialog already
     }
-    (void)ws.SelectArea(dict_area);
+    (void)ws.SelectArea(dict_area);  // fails only for a number out of range
   }
 }
 
@@ -143,8 +145,9 @@ void MakeCheckJournal(tables::Context& ctx) {
   const std::string co = TextVar(ctx.session(), "XXCO");
   if (tables::Usit(ctx, "ckj")) {
     CopyStructureTo(ctx, co + "ckj1");
-    (void)tables::CloseAreaReporting(ctx);
+    (void)tables::CloseAreaReporting(ctx);  // its failure went to the error dialog already
   }
+  // Absent is fine; a bag left in use fails the build below, which reports.
   (void)ctx.fs().Erase(co + "ckj1.cdx");
   if (OpenInArea(ctx, 0, co + "ckj1", "", true).ok()) {
     rdd::WorkArea* ckj1 = ws.Area();
@@ -173,8 +176,9 @@ void SeedSalesPeople(tables::Context& ctx) {
   rdd::WorkArea* company = ws.Area();
   if (!tables::Usit(ctx, "sm", Value(co), {Value("L")})) return;
   rdd::WorkArea* sm = ws.Area();
+  // A failed append leaves EOF, where the copies below change nothing.
   if (ValueOr(sm->RecCount(), 0) == 0) (void)sm->Append();
-  (void)sm->GoTo(1);
+  (void)sm->GoTo(1);  // record 1 exists unless the append above failed
   const std::pair<const char*, const char*> copied[] = {
       {"SMLASTNM", "MSNAME"}, {"SMADDRESS", "MSADDR"}, {"SMADDRESS2", "MSADDR2"},
       {"SMCITY", "MSCITY"},   {"SMSTATE", "MSSTATE"},  {"SMZIP", "MSZIP"},
@@ -196,6 +200,7 @@ void SeedServiceAndFlags(tables::Context& ctx) {
   }
   if (tables::Usit(ctx, "flags", Value(co), {Value("L")})) {
     rdd::WorkArea* flags = ws.Area();
+    // A failed append leaves EOF, where the puts below change nothing.
     if (flags->Eof()) (void)flags->Append();
     for (const char* f : {"JF", "JD", "RESTORE", "CRBAL", "ZEROBAL", "TERMNO", "YTD", "PRST", "PR",
                           "PRMODE", "PRTERMNO"}) {
@@ -259,7 +264,7 @@ void CashSale(tables::Context& ctx) {
   if (ValueOr(area->Append(), false)) PutDefaults(*area, CashSaleCustomer(WorkingDate(session)));
   if (AppendRecordsFrom(ctx, co + "clm")) CopyRecordsTo(ctx, co + "clm");
   Retrying(ctx, "Zap error", temp, [&] { return area->table().Zap(); });
-  (void)area->GoTop();
+  (void)area->GoTop();  // only repositions the emptied scratch table
   for (const auto& copy : {std::pair{std::string("0.bmp"), co + "clmfoto\\0.bmp"},
                            std::pair{std::string("color.mem"), co + "color.mem"}}) {
     const std::string& from = copy.first;

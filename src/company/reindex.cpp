@@ -44,16 +44,16 @@ void CloseWorkList(tables::Context& ctx) {
   rdd::Workspace& ws = ctx.workspace();
   const int before = ws.current();
   if (const int n = ws.AreaOf(kWorkListAlias); n > 0 && ws.SelectArea(n).ok()) {
-    (void)tables::CloseAreaReporting(ctx);
+    (void)tables::CloseAreaReporting(ctx);  // its failure went to the error dialog already
   }
-  (void)ws.SelectArea(before);
+  (void)ws.SelectArea(before);  // fails only for a number out of range
 }
 
 // The visible rows of fd_1 under filter become the work list, opened with
 // flag ("L" or "E"); false when it could not be made or opened.
 rdd::WorkArea* MakeWorkList(tables::Context& ctx, const char* filter, const char* flag) {
   rdd::Workspace& ws = ctx.workspace();
-  (void)ws.SelectArea(ws.AreaOf("FD_1"));
+  (void)ws.SelectArea(ws.AreaOf("FD_1"));  // fails only for a number out of range
   tables::CmFilter(ctx, filter);
   if (!CopyRecordsTo(ctx, WorkListFile(ctx))) return nullptr;
   if (!tables::Usit(ctx, "tftemm", Value(tables::TermNo(ctx.session())), {Value(flag)})) {
@@ -64,7 +64,9 @@ rdd::WorkArea* MakeWorkList(tables::Context& ctx, const char* filter, const char
 
 void MarkVisible(tables::Context& ctx, rdd::WorkArea& list, const char* filter) {
   tables::CmFilter(ctx, filter);
-  for ((void)list.GoTop(); !list.Eof(); (void)list.Skip(1)) PutField(list, "FDZAP", Value(true));
+  for (Status s = list.GoTop(); s.ok() && !list.Eof(); s = list.Skip(1)) {
+    PutField(list, "FDZAP", Value(true));
+  }
 }
 
 std::string Item(rdd::WorkArea& list) {
@@ -92,7 +94,8 @@ std::optional<Plan> LockFileMode(tables::Context& ctx) {
     if (!name->IsString()) continue;
     const std::string base = rt::Upper(name->str().substr(0, name->str().find('.')));
     if (base.empty()) continue;
-    for ((void)list->GoTop(); !list->Eof(); (void)list->Skip(1)) {
+    // The work list is a local scratch table: a read fault shows as EOF.
+    for (Status s = list->GoTop(); s.ok() && !list->Eof(); s = list->Skip(1)) {
       if (rt::XbaseEquals(rt::Upper(rt::RTrim(FieldText(*list, "FDFILE"))), base, false)) {
         PutField(*list, "FDZAP", Value(true));
       }
@@ -109,11 +112,15 @@ std::optional<Plan> PickedMode(tables::Context& ctx) {
   if (list == nullptr) return std::nullopt;
   tables::CmFilter(ctx, kFirstRows);
   std::vector<std::string> items;
-  for ((void)list->GoTop(); !list->Eof(); (void)list->Skip(1)) items.push_back(Item(*list));
+  // The work list is a local scratch table: a read fault shows as EOF.
+  for (Status s = list->GoTop(); s.ok() && !list->Eof(); s = list->Skip(1)) {
+    items.push_back(Item(*list));
+  }
   std::vector<std::string> picked;
   std::optional<std::string> choice = MsbSelect(ctx, items, &picked);
   if (!choice) return std::nullopt;
   for (const std::string& item : picked) {
+    // A read fault leaves Found() false, as not found does.
     (void)list->Locate([&] { return Item(*list) == item; });
     if (list->Found()) PutField(*list, "FDZAP", Value(true));
   }
@@ -192,9 +199,9 @@ bool MsbF(tables::Context& ctx) {
   if (plan) {
     rdd::WorkArea* list = WorkList(ctx);
     if (list != nullptr) {
-      (void)ws.SelectArea(ws.AreaOf(kWorkListAlias));
+      (void)ws.SelectArea(ws.AreaOf(kWorkListAlias));  // fails only for a number out of range
       tables::CmFilter(ctx, plan->filter);
-      (void)list->GoTop();
+      (void)list->GoTop();  // our own fresh scratch copy: its reads fail only with the disk
       if (plan->choice == " ") ReindexMarkedTables(ctx);
       if (plan->choice == "P") PrintMarkedStructures(ctx);
       if (plan->choice == "C" || plan->choice == "A") {

@@ -12,6 +12,7 @@
 #include "tables/notices.h"
 #include "tables/semaphores.h"
 #include "tables/session_state.h"
+#include "tables/table_writes.h"
 #include "tables/utilities.h"
 
 namespace qv::company {
@@ -59,7 +60,7 @@ bool SameTable(rdd::WorkArea& list, const std::string& file) {
 
 void ClosePackArea(tables::Context& ctx) {
   rdd::Workspace& ws = ctx.workspace();
-  if (ws.SelectArea(kPackArea).ok()) (void)ws.CloseArea();
+  if (ws.SelectArea(kPackArea).ok()) tables::CloseAreaReporting(ctx);
 }
 
 // Opens table exclusively in area 6; the area, or nullptr when another
@@ -103,7 +104,9 @@ void IndexOne(tables::Context& ctx, const std::string& table, std::string_view a
     return;
   }
   const std::string key = CompleteFieldKey(row.key, area->FieldName(2));
-  if (IndexInMeter(ctx, *area, shown, key, bag, row.condition).ok()) (void)area->Commit();
+  if (IndexInMeter(ctx, *area, shown, key, bag, row.condition).ok()) {
+    tables::WriteOrReport(ctx, kPackArea, [area] { return area->Commit(); });
+  }
   ClosePackArea(ctx);
 }
 
@@ -116,7 +119,7 @@ void ProcessTable(tables::Context& ctx, rdd::WorkArea& list) {
   const Row first = ReadRow(ctx, list);
   SessionVar(session, "FILENM") = Value(first.file);
   if (ctx.fs().Exists(first.table + ".dbf")) {
-    (void)ws.SelectArea(kPackArea);
+    (void)ws.SelectArea(kPackArea);  // fails only for a number out of range
     SessionVar(session, "RESOURCE") = Value(first.file);
     tables::LockIt(ctx);
     rdd::WorkArea* area = OpenForMaintenance(ctx, first.table, kPackAlias);
@@ -124,15 +127,15 @@ void ProcessTable(tables::Context& ctx, rdd::WorkArea& list) {
       tables::UnlockIt(ctx);
       ClosePackArea(ctx);
       Warn(ctx, first.file);
-      (void)ws.SelectArea(list_area);
-      (void)list.Skip(1);
+      (void)ws.SelectArea(list_area);  // fails only for a number out of range
+      (void)list.Skip(1);  // when the list cannot be read, the caller sees it stay and stops
       return;
     }
     PackOpen(ctx, *area, first.table);
     ClosePackArea(ctx);
   }
   if (first.loop) PackVariants(ctx, first);
-  (void)ws.SelectArea(list_area);
+  (void)ws.SelectArea(list_area);  // fails only for a number out of range
   bool first_row = true;
   while (!list.Eof()) {
     const Row row = ReadRow(ctx, list);
@@ -153,8 +156,8 @@ void ProcessTable(tables::Context& ctx, rdd::WorkArea& list) {
     }
     if (first_row) tables::UnlockIt(ctx);
     first_row = false;
-    (void)ws.SelectArea(list_area);
-    (void)list.Skip(1);
+    (void)ws.SelectArea(list_area);  // fails only for a number out of range
+    if (!list.Skip(1).ok()) break;   // the list cannot be read: the caller stops
   }
 }
 
@@ -165,14 +168,17 @@ void ReindexMarkedTables(tables::Context& ctx) {
   const int list_area = ws.current();
   rdd::WorkArea* list = ws.Area();
   if (list == nullptr) return;
-  while (!list->Eof()) {
+  // A work list that cannot be read (a failing disk) does not move: stop
+  // there rather than handle its row again and again.
+  for (uint32_t at = 0; !list->Eof() && list->RecNo() != at;) {
+    at = list->RecNo();
     if (!FieldTrue(*list, "FDZAP")) {
       const std::string file = std::string(rt::AllTrim(FieldText(*list, "FDFILE")));
       SkipWhile(*list, [&] { return SameTable(*list, file); });
       continue;
     }
     ProcessTable(ctx, *list);
-    (void)ws.SelectArea(list_area);
+    (void)ws.SelectArea(list_area);  // fails only for a number out of range
   }
 }
 
@@ -182,7 +188,8 @@ void PrintMarkedStructures(tables::Context& ctx) {
   const int list_area = ws.current();
   rdd::WorkArea* list = ws.Area();
   if (list == nullptr) return;
-  while (!list->Eof()) {
+  for (uint32_t at = 0; !list->Eof() && list->RecNo() != at;) {  // as above
+    at = list->RecNo();
     const Row row = ReadRow(ctx, *list);
     if (FieldTrue(*list, "FDZAP")) {
       tables::ProgressNote(ctx, tables::FillIt("Printing Structure for " + row.desc, 50), 480);
@@ -194,7 +201,7 @@ void PrintMarkedStructures(tables::Context& ctx) {
         rt::Call(session, "PRINTSTRU", {});
         ClosePackArea(ctx);
       }
-      (void)ws.SelectArea(list_area);
+      (void)ws.SelectArea(list_area);  // fails only for a number out of range
     }
     SkipWhile(*list, [&] { return SameTable(*list, row.file); });
   }

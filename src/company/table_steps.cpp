@@ -77,6 +77,7 @@ bool FieldTrue(rdd::WorkArea& area, std::string_view field) {
 }
 
 void PutField(rdd::WorkArea& area, std::string_view field, const rt::Value& value) {
+  // On EOF nothing to change; the write that counts is the close, which reports.
   if (area.FieldPos(field) > 0) (void)area.Put(field, value);
 }
 

@@ -113,7 +113,7 @@ void AddSavedBags(tables::Context& ctx, const std::vector<rt::Value>& row, bool 
   for (int i = 0; i < kSavedOrders; ++i) {
     const std::string bag = RowText(row, Element::kFirstBag, i);
     if (bag.empty() || (company_only && !ctx.fs().Exists(bag))) continue;
-    if (!cleared) (void)rdd::OrderListClear(*area);
+    if (!cleared) (void)rdd::OrderListClear(*area);  // closing bags writes nothing here
     cleared = true;
     tables::AddOrderBag(ctx, *area, bag);
   }
@@ -150,15 +150,18 @@ bool Reopen(tables::Context& ctx, const std::vector<rt::Value>& row, const std::
 void Reposition(tables::Context& ctx, const std::vector<rt::Value>& row) {
   rdd::WorkArea* area = ctx.workspace().Area();
   if (area == nullptr) return;
+  // A saved order that is gone leaves the natural order.
   (void)rdd::SetFocus(*area, static_cast<int>(rt::Val(RowText(row, Element::kOrder)).value));
   if (!RowText(row, Element::kFilter).empty())
     tables::CmFilter(ctx, RowText(row, Element::kFilter));
   const rt::Value& record = row[At(Element::kRecord)];
+  // A record that is gone leaves the area at EOF.
   if (record.IsNumber()) (void)area->GoTo(static_cast<uint32_t>(record.num()));
 }
 
 void SelectAlias(tables::Context& ctx, const std::string& alias) {
   if (alias.empty()) return;
+  // Fails only for a number out of range.
   if (int area = ctx.workspace().AreaOf(alias); area > 0) (void)ctx.workspace().SelectArea(area);
 }
 

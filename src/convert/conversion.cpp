@@ -68,6 +68,7 @@ void SetUpCompanies(tables::Context& ctx, const std::string& root) {
     std::string code = folder;
     const size_t dot = code.rfind('.');
     if (dot != std::string::npos) code.resize(dot);
+    // Paths below are resolved from root in full; this only sets the current one.
     (void)ctx.fs().ChangeDir(root);
     shell::SetPublic(session, "ID", rt::Value(code));
     shell::SetPublic(session, "XXVDATE", rt::Value(session.clock().Today()));

@@ -14,6 +14,10 @@ std::string IssueText(Issue issue) {
       return "number wider than the field";
     case Issue::kTextCut:
       return "text cut to the field's width";
+    case Issue::kNotANumber:
+      return "not a number (converted as far as it reads)";
+    case Issue::kMemoLost:
+      return "memo unreadable in the old memo file (left empty)";
     case Issue::kNone:
       break;
   }
@@ -51,6 +55,11 @@ std::vector<std::string> TableLines(const TableReport& r) {
     lines.push_back("  " + p.field + ": " + IssueText(p.issue) + " in " + std::to_string(p.count) +
                     " record(s): " + Records(p));
   }
+  if (!r.count_fault.empty()) lines.push_back("  source damaged: " + r.count_fault);
+  if (!r.write_failure.empty()) {
+    lines.push_back("  stopped: writing the new table failed (" + r.write_failure +
+                    "); convert it again once the drive has room");
+  }
   if (!r.damage.empty()) {
     lines.push_back("  stopped: the source is damaged (" + r.damage + "); the table got " +
                     std::to_string(r.written) + " record(s)");
@@ -77,6 +86,7 @@ ConversionLog::Sink AppendToFile(fs::Env& env, std::string host_path) {
     if (!file.ok()) return;
     Result<uint64_t> size = (*file)->Size();
     if (!size.ok()) return;
+    // A log line that cannot be written must not stop the run it describes.
     (void)(*file)->WriteAt(*size, std::string(line) + "\n");
   };
 }

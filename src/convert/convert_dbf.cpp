@@ -3,6 +3,7 @@
 #include "platform/runtime/number.h"
 #include "shell/messages/msg.h"
 #include "shell/messages/session_values.h"
+#include "tables/table_writes.h"
 
 namespace qv::convert {
 
@@ -29,6 +30,15 @@ bool AskAboutDamage(tables::Context& ctx, const std::string& source, const Statu
   info.operation = source;
   info.subsystem = "DBFCDX";
   info.gen_code = status.IsCorruption() ? 32 : 18;
+  info.can_retry = true;
+  info.can_default = true;
+  return rt::RaiseOrQuit(ctx.session(), info) == rt::ErrorChoice::kRetry;
+}
+
+// The run-time error dialog for a write of the new table that failed (a
+// full disk): it names the new table, not the old one. True: Retry.
+bool AskAboutWrite(tables::Context& ctx, const std::string& target) {
+  rt::ErrorInfo info = tables::WriteError(target);
   info.can_retry = true;
   info.can_default = true;
   return rt::RaiseOrQuit(ctx.session(), info) == rt::ErrorChoice::kRetry;
@@ -80,6 +90,9 @@ bool ConvertDbf(tables::Context& ctx, RunState& state, const ConvertDbfArgs& arg
     options.counter = [&ctx](uint32_t recno, uint32_t count) { DrawCounter(ctx, recno, count); };
     options.on_damage = [&ctx, &source](const Status& status) {
       return AskAboutDamage(ctx, source, status);
+    };
+    options.on_write_failure = [&ctx, &target](const Status&) {
+      return AskAboutWrite(ctx, target);
     };
     report = ConvertTable(ws, *source_host, *target_host, options, source, target);
   }

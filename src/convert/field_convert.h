@@ -19,9 +19,11 @@ FieldKind KindOf(rdd::FieldType type);
 // What a conversion could not carry over as it stood.
 enum class Issue {
   kNone,
-  kNoDate,     // a text (or a number read as yyyymmdd) that is no date: empty date
-  kNumberCut,  // a number wider than the target field
-  kTextCut,    // a text longer than the target field (trailing blanks aside)
+  kNoDate,      // a text (or a number read as yyyymmdd) that is no date: empty date
+  kNumberCut,   // a number wider than the target field
+  kTextCut,     // a text longer than the target field (trailing blanks aside)
+  kNotANumber,  // an old number field holding other characters: converted as VAL reads it
+  kMemoLost,    // a memo the old memo file does not hold (block past its end, damaged): empty
 };
 
 // The source value (as the engine decodes it; memo text for M) converted for

@@ -62,7 +62,7 @@ bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args) {
   ConversionLog& log = *state.log;
   Header(ctx, log, args);
 
-  (void)tables::CloseAllReporting(ctx);
+  (void)tables::CloseAllReporting(ctx);  // its failure went to the error dialog already
   ConvertDbf(ctx, state, ConvertDbfArgs{args.root, "", args.drive, "terms"});
   std::string root = args.root;
   for (const std::string& company : CompanyNames(ctx.session())) {
@@ -72,7 +72,7 @@ bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args) {
     FixCompany(pass);
     FixItems(pass);
     root = pass.root;
-    (void)tables::CloseAllReporting(ctx);
+    (void)tables::CloseAllReporting(ctx);  // its failure went to the error dialog already
   }
   log.Line("=== end of run: " + std::to_string(log.tables()) + " table(s), " +
            std::to_string(log.problems()) + " problem(s) ===");

@@ -12,7 +12,8 @@ rdd::WorkArea* UseTable(tables::Context& ctx, const std::string& name, const std
 void CloseTable(tables::Context& ctx, const std::string& name) {
   const int area = ctx.workspace().AreaOf(name);
   if (area == 0) return;
-  (void)ctx.workspace().SelectArea(area);
+  (void)ctx.workspace().SelectArea(area);  // fails only for a number out of range
+  // Closing: its close reports a failed write itself.
   (void)tables::Usit(ctx, name, rt::Value(""), {rt::Value("U")});
 }
 

@@ -42,6 +42,7 @@ rdd::WorkArea* OpenReadOnly(tables::Context& ctx, const std::string& file,
 
 void CloseAlias(tables::Context& ctx, const std::string& alias) {
   const int area = ctx.workspace().AreaOf(alias);
+  // Its failure went to the error dialog already.
   if (area != 0 && ctx.workspace().SelectArea(area).ok()) (void)tables::CloseAreaReporting(ctx);
 }
 
@@ -103,6 +104,7 @@ void RefillCompany(CompanyPass& pass, RunState& state) {
   }
 
   pass.root = LongFolderName(ctx, pass.root);
+  // Paths below are resolved from the root in full; this only sets the current one.
   (void)ctx.fs().ChangeDir(pass.root);
   shell::MsgArgs msg;
   msg.text = "Continuing conversion...";

@@ -36,6 +36,23 @@ void Note(TableReport& report, const std::string& field, Issue issue, uint32_t r
   report.problems.push_back(FieldProblem{field, issue, 1, {recno}});
 }
 
+// What no sound writer puts in an old field: other characters in a number,
+// a date that is no date ("00000000"). The value converts as far as it reads
+// (VAL, an empty date) and the record is noted, never copied byte for byte.
+Issue Malformed(const rdd::FieldInfo& f, std::string_view raw) {
+  if (f.type == rdd::FieldType::kNumeric || f.type == rdd::FieldType::kFloat) {
+    const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) {
+      return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-' || c == '+';
+    });
+    return plain ? Issue::kNone : Issue::kNotANumber;
+  }
+  if (f.type == rdd::FieldType::kDate && raw.find_first_not_of(' ') != std::string_view::npos) {
+    const rt::Date date = rt::Date::FromDtos(raw);
+    if (date.empty() || date.Dtos() != raw) return Issue::kNoDate;
+  }
+  return Issue::kNone;
+}
+
 // Builds each target record from a source record by the plan.
 class RecordCopier {
  public:
@@ -54,11 +71,17 @@ class RecordCopier {
   // Appends the converted record; a failed memo read or a failed write.
   Status Copy(uint32_t recno, std::string_view record) {
     image_ = blank_;
+    write_failed_ = false;
+    pending_ = false;
     for (const FieldStep& step : plan_.steps) {
       if (step.op == FieldOp::kBlank) continue;
       const rdd::FieldInfo& from = source_.fields()[static_cast<size_t>(step.source)];
       const rdd::FieldInfo& to = target_.fields()[static_cast<size_t>(step.target)];
-      if (step.op == FieldOp::kBytes) {
+      if (const Issue bad = Malformed(from, record.substr(from.offset, from.length));
+          bad != Issue::kNone) {
+        Note(report_, to.name, bad, recno);
+        QV_RETURN_IF_ERROR(Convert(recno, record, from, to));
+      } else if (step.op == FieldOp::kBytes) {
         std::memcpy(image_.data() + to.offset, record.data() + from.offset, to.length);
       } else if (step.op == FieldOp::kText) {
         const std::string_view text = record.substr(from.offset, from.length);
@@ -68,16 +91,33 @@ class RecordCopier {
         QV_RETURN_IF_ERROR(Convert(recno, record, from, to));
       }
     }
-    return target_.AppendRecord(image_).status();
+    Status appended = target_.AppendRecord(image_).status();
+    // A failed append leaves the record waiting in the table's buffer.
+    write_failed_ = pending_ = !appended.ok();
+    return appended;
   }
+
+  // Whether the last Copy failed writing the new table rather than reading
+  // the old one; then whether its record already waits in the table's
+  // buffer, so that a retry writes the buffer again instead of the record.
+  bool write_failed() const { return write_failed_; }
+  bool pending() const { return pending_; }
 
  private:
   Status Convert(uint32_t recno, std::string_view record, const rdd::FieldInfo& from,
                  const rdd::FieldInfo& to) {
     rt::Value value;
     if (from.type == rdd::FieldType::kMemo) {
-      QV_ASSIGN_OR_RETURN(std::string text, source_.ReadMemo(from, record));
-      value = rt::Value(std::move(text));
+      Result<std::string> text = source_.ReadMemo(from, record);
+      if (text.ok()) {
+        value = rt::Value(std::move(text).value());
+      } else if (text.status().IsCorruption()) {
+        // One damaged memo costs its own value, not the rest of the table.
+        Note(report_, to.name, Issue::kMemoLost, recno);
+        value = rt::Value(std::string());
+      } else {
+        return text.status();  // a read that failed: the caller may retry it
+      }
     } else {
       value = rdd::DecodeField(from, record.data());
     }
@@ -87,8 +127,12 @@ class RecordCopier {
     if (to.type == rdd::FieldType::kMemo) {
       const std::string& text = converted.str();
       if (text.empty()) return Status::OK();
-      QV_ASSIGN_OR_RETURN(uint32_t block, target_.WriteMemo(text));
-      rdd::PutMemoBlock(to, block, image_.data());
+      Result<uint32_t> block = target_.WriteMemo(text);
+      if (!block.ok()) {
+        write_failed_ = true;
+        return block.status();
+      }
+      rdd::PutMemoBlock(to, *block, image_.data());
       return Status::OK();
     }
     if (converted.IsString() && TextCut(converted.str(), to.length)) {
@@ -107,6 +151,8 @@ class RecordCopier {
   FieldPlan plan_;
   std::string blank_;
   std::string image_;
+  bool write_failed_ = false;
+  bool pending_ = false;
 };
 
 Status AppendSeed(rdd::Table& target, const SeedRecord& seed) {
@@ -138,7 +184,8 @@ Status CopyOne(rdd::Table& source, RecordCopier& copier, uint32_t recno, uint32_
 }
 
 // Copies the source records in record-number order; a failure the caller
-// does not retry ends the table there, recorded as damage.
+// does not retry ends the table there, recorded as damage of the old table
+// or as a failed write of the new one (a full disk).
 void CopyRecords(rdd::Table& source, rdd::Table& target, const ConvertOptions& options,
                  TableReport& report) {
   RecordCopier copier(source, target, options, report);
@@ -149,8 +196,19 @@ void CopyRecords(rdd::Table& source, rdd::Table& target, const ConvertOptions& o
   }
   for (uint32_t recno = 1; recno <= *count; ++recno) {
     Status status = CopyOne(source, copier, recno, *count, options, report);
-    while (!status.ok() && options.on_damage && options.on_damage(status)) {
-      status = CopyOne(source, copier, recno, *count, options, report);
+    while (!status.ok()) {
+      const auto& ask = copier.write_failed() ? options.on_write_failure : options.on_damage;
+      if (!ask || !ask(status)) break;
+      if (!copier.pending()) {
+        status = CopyOne(source, copier, recno, *count, options, report);
+      } else if (status = target.Flush(); status.ok()) {
+        ++report.read;
+        ++report.written;
+      }
+    }
+    if (copier.write_failed() && !status.ok()) {
+      report.write_failure = "at old record " + std::to_string(recno) + ": " + status.ToString();
+      return;
     }
     if (!status.ok()) {
       report.damage = status.ToString();
@@ -178,6 +236,8 @@ SeedRecord SeedFor(std::string_view file_name) {
 uint32_t TableReport::ProblemCount() const {
   uint32_t n = converted ? 0 : 1;
   if (!damage.empty()) ++n;
+  if (!count_fault.empty()) ++n;
+  if (!write_failure.empty()) ++n;
   for (const FieldProblem& p : problems) n += p.count;
   return n;
 }
@@ -203,6 +263,13 @@ TableReport ConvertTable(rdd::Workspace& ws, const std::string& source_path,
     return report;
   }
   report.converted = true;
+  // Only the whole records the file holds are read; a header that claims
+  // more (or fewer) is said in the log.
+  if (Result<uint32_t> held = (*source)->RecordCount();
+      held.ok() && *held != (*source)->header().stored_count) {
+    report.count_fault = "the header counts " + std::to_string((*source)->header().stored_count) +
+                         " records, the file holds " + std::to_string(*held) + " whole ones";
+  }
   Status status = (*target)->Zap();
   if (status.ok() && options.seed.present) {
     status = AppendSeed(**target, options.seed);
@@ -211,11 +278,11 @@ TableReport ConvertTable(rdd::Workspace& ws, const std::string& source_path,
   if (status.ok()) {
     CopyRecords(**source, **target, options, report);
   } else {
-    report.damage = status.ToString();
+    report.write_failure = status.ToString();
   }
-  (void)(*source)->Close();
+  (void)(*source)->Close();  // the old table was only read: nothing of it to lose
   status = (*target)->Close();
-  if (!status.ok() && report.damage.empty()) report.damage = status.ToString();
+  if (!status.ok() && report.write_failure.empty()) report.write_failure = status.ToString();
   return report;
 }
 

@@ -49,6 +49,8 @@ struct TableReport {
   bool converted = false;  // false: skipped, target untouched (skip_reason says why)
   std::string skip_reason;
   std::string damage;  // the source turned out damaged part-way: what the engine said
+  std::string count_fault;    // the header's record count disagrees with the file: read past
+  std::string write_failure;  // writing the new table failed (a full disk): what the engine said
   bool seeded = false;
   uint32_t read = 0;     // source records looked at, deleted ones included
   uint32_t deleted = 0;  // of those, skipped as deleted
@@ -70,6 +72,9 @@ struct ConvertOptions {
   // A source read that failed part-way (corruption, I/O): true retries the
   // read, false stops the table there. Unset: stop.
   std::function<bool(const Status&)> on_damage;
+  // A write of the target that failed (a full disk): true writes again,
+  // false stops the table there. Unset: stop.
+  std::function<bool(const Status&)> on_write_failure;
 };
 
 // Refills target_path from source_path (host paths; names for the report

@@ -63,6 +63,7 @@ std::optional<int64_t> AcpGetDrvType(InstallContext& ic, std::string_view root) 
 
 std::vector<std::string> GetLocalDrives(InstallContext& ic) {
   std::string buffer(kBufferLength, ' ');
+  // A failure leaves the buffer blank: no drives offered.
   (void)AcpGetDrives(ic, kBufferLength, buffer);
   std::vector<std::string> drives;
   for (size_t at = 0; at + 1 <= static_cast<size_t>(kBufferLength); at += 4) {

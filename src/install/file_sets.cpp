@@ -32,6 +32,7 @@ class Copier {
   // not include it.
   void AllInNewFolder(const Names& names, const std::string& sub, const std::string& into) {
     if (names.empty()) return;
+    // An existing folder is fine; a missing one fails the copies into it, which report.
     (void)MakeFolder(ic_.ctx.fs(), request_.drive.substr(0, 1) + ":" + request_.destination + into);
     All(names, sub, into);
   }

@@ -42,12 +42,15 @@ std::string RelocationHint(const std::string& place) {
 void MakeProgramGroup(tables::Context& ctx) {
   fs::WinFs& fs = ctx.fs();
   if (fs.IsNt()) {
+    // The folders below are named in full; this only sets the current one.
     (void)fs.ChangeDir(kNtPrograms);
+    // An existing folder is fine; a missing one fails the copies into it, which report.
     (void)MakeFolder(fs, std::string(kNtPrograms) + "\\Quorvanta");
     return;
   }
   for (const char* folder : {"c:\\windows\\startm~1", "c:\\windows\\startm~1\\programs",
                              "c:\\windows\\startm~1\\programs\\Quorvanta"}) {
+    // An existing folder is fine; a missing one fails the copies into it, which report.
     (void)MakeFolder(fs, folder);
   }
 }
@@ -146,14 +149,17 @@ rt::Value InstallS(InstallContext& ic) {
   }
   if (mode->check == Check::kNotInstalled) {
     ctx.workspace().SetDefaultPath(drive + ":");
+    // An existing folder is fine; a missing one fails the copies into it, which report.
     (void)MakeFolder(fs, place);
     (void)fs.ChangeDir(folder);  // no drive: the current drive's folder
   }
 
   // 9, 10. The product's folders.
   for (const char* sub : {"\\EXE", "\\FW", "\\1.co", "\\1.co\\payroll", "\\1.co\\prmfoto"}) {
+    // An existing folder is fine; a missing one fails the copies into it, which report.
     (void)MakeFolder(fs, place + sub);
   }
+  // The folder was made just above; the copies name their targets in full.
   (void)fs.ChangeDir(folder);
 
   // 11. The file set under the meter; its Cancel does not stop the copy.
@@ -188,6 +194,7 @@ rt::Value InstallS(InstallContext& ic) {
              "In the event you wish to uninstall Quorvanta, delete the \r\nthe folder where "
              "Quorvanta is installed and any shortcut \r\nor Start Menu path to Quorvanta");
     }
+    // Only a marker: the installation is complete without it.
     (void)CreateEmptyFile(fs, "c:\\readB4");
   } else {
     Inform(ctx, std::string(mode->heading) + "...Done");

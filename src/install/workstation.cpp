@@ -41,6 +41,7 @@ bool Terminal(InstallContext& ic) {
   } else {
     for (const char* folder : {"c:\\windows\\startm~1", "c:\\windows\\startm~1\\programs",
                                "c:\\windows\\startm~1\\programs\\Quorvanta"}) {
+      // An existing folder is fine; a missing one fails the copies into it, which report.
       (void)MakeFolder(fs, folder);
     }
     const std::string source = TextOf(ctx.session(), "SOURCE_DRV") + "exe\\";
@@ -72,6 +73,7 @@ bool InstallB(InstallContext& ic) {
   for (const std::string& sub : subs) {
     std::string target = std::string(kBackup) + (sub.empty() ? "" : "\\" + sub);
     if (target.back() == '\\') target.pop_back();
+    // An existing folder is fine; a missing one fails the copies into it, which report.
     (void)MakeFolder(fs, "c:" + target);
     targets.push_back(target);
   }

@@ -77,6 +77,7 @@ bool CarryOver(tables::Context& ctx, int dict_area) {
   rdd::WorkArea& prev = *ws.Area();
   rdd::WorkArea& dict = *ws.Area(dict_area);
   if (!RunStep(ctx, "Create error", kPreviousBag, rdd::kOrderBagExt, [&]() -> Status {
+        // Absent is fine; one left in use fails the create below, which reports.
         (void)ctx.fs().Erase(std::string(kPreviousBag) + rdd::kOrderBagExt);
         Result<std::string> bag = ws.Resolve(kPreviousBag, rdd::kOrderBagExt);
         if (!bag.ok()) return bag.status();
@@ -93,7 +94,7 @@ bool CarryOver(tables::Context& ctx, int dict_area) {
     for (uint32_t r = 1; r <= *count; ++r) {
       if (Status s = dict.GoTo(r); !s.ok()) return s;
       const std::string key = tables::FieldText(dict, "FILENM") + tables::FieldText(dict, "FIELD_NAME");
-      (void)ws.SelectArea(prev_area);
+      (void)ws.SelectArea(prev_area);  // fails only for a number out of range
       if (!tables::SeekIt(ctx, rt::Value(key))) continue;
       for (const char* field : {"FIELD_HEAD", "FIELD_DESC"}) {
         if (Status s = dict.Put(field, rt::Value(tables::FieldText(prev, field))); !s.ok()) return s;
@@ -125,7 +126,7 @@ bool BuildDataDict(tables::Context& ctx) {
   if (completed && tables::Usit(ctx, "DATAPREV")) {
     completed = CarryOver(ctx, dict_area);
   }
-  (void)ws.SelectArea(dict_area);
+  (void)ws.SelectArea(dict_area);  // fails only for a number out of range
   return completed;
 }
 

@@ -91,7 +91,7 @@ bool SelReport(tables::Context& ctx, PrintJobs& jobs, const rt::Value& number) {
     PrintInit(ctx, jobs, title);
     tables::Usit(ctx, "prrep", station, {rt::Value("U")});
   }
-  (void)ws.SelectArea(caller);
+  (void)ws.SelectArea(caller);  // fails only for a number out of range
   return false;
 }
 
@@ -126,7 +126,7 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
   }
   const bool opened_dict = tables::Usit(ctx, "datadict", rt::Value(""), {rt::Value("datadict")});
   const int dict_area = opened_dict ? ws.current() : 0;
-  (void)ws.SelectArea(described);
+  (void)ws.SelectArea(described);  // fails only for a number out of range
 
   Result<uint32_t> records = table != nullptr ? table->RecCount() : Result<uint32_t>(0u);
   page.Say(2, "Number of records " + rt::Str(records.ok() ? *records : 0, 6, 0));
@@ -168,7 +168,7 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
 
   if (opened_dict) tables::Usit(ctx, "datadict", rt::Value(""), {rt::Value("U")});
   if (opened_files) tables::Usit(ctx, "filedict", rt::Value(""), {rt::Value("U")});
-  (void)ws.SelectArea(described);
+  (void)ws.SelectArea(described);  // fails only for a number out of range
   return true;
 }
 

@@ -2,8 +2,6 @@
 
 namespace qv::tables {
 
-namespace {
-
 constexpr int kWriteErrorCode = 24;  // the generic code of a failed write
 
 rt::ErrorInfo WriteError(const std::string& file) {
@@ -14,6 +12,8 @@ rt::ErrorInfo WriteError(const std::string& file) {
   info.gen_code = kWriteErrorCode;
   return info;
 }
+
+namespace {
 
 // Runs op with area selected, then selects the area that was current.
 Status InArea(rdd::Workspace& ws, int area, const std::function<Status()>& op) {

@@ -9,9 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/runtime/error.h"
 #include "tables/context.h"
 
 namespace qv::tables {
+
+// The run-time error dialog's description of a failed write of file.
+rt::ErrorInfo WriteError(const std::string& file);
 
 // An open table's file as errors show it: its Windows path, else its alias.
 std::string TableFileName(Context& ctx, rdd::WorkArea& area);

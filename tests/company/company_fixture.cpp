@@ -49,10 +49,11 @@ double Record::Num(const std::string& field) const {
   return it != fields.end() && it->second.IsNumber() ? it->second.num() : 0;
 }
 
-CompanyFixture::CompanyFixture(gui::Gui* gui, const std::string& media_folder)
+CompanyFixture::CompanyFixture(gui::Gui* gui, const std::string& media_folder, fs::Env* env)
     : media(media_folder.empty() ? dir.Sub("cd") : media_folder),
       gui_(gui),
-      env_(fs::NewHostEnv()),
+      host_(fs::NewHostEnv()),
+      env_(env != nullptr ? env : host_.get()),
       session_(rt::Clock::Frozen(rt::Date::FromYmd(kYear, 12, 11), 9 * 3600)) {
   if (media_folder.empty()) {
     EXPECT_TRUE(media::BuildTree(*env_, std::string(QV_MEDIA_DIR) + "/cd", media,

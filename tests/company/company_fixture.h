@@ -33,8 +33,11 @@ class CompanyFixture {
  public:
   // gui: the front end to use; nullptr makes a headless one. media_folder: the
   // folder of media already built (its data folder "QUORVA~1" is used as
-  // it is); "" builds the media into a new temporary folder.
-  explicit CompanyFixture(gui::Gui* gui = nullptr, const std::string& media_folder = "");
+  // it is); "" builds the media into a new temporary folder. env: every
+  // file goes through it (a crash test's fault-injecting Env); nullptr: the
+  // host's.
+  explicit CompanyFixture(gui::Gui* gui = nullptr, const std::string& media_folder = "",
+                          fs::Env* env = nullptr);
   ~CompanyFixture();
 
   // Host path below the data folder ("7.co/glm.dbf").
@@ -60,7 +63,8 @@ class CompanyFixture {
   std::ostringstream transcript_;
   std::unique_ptr<gui::ScriptGui> script_;
   gui::Gui* gui_;
-  std::unique_ptr<fs::Env> env_;
+  std::unique_ptr<fs::Env> host_;
+  fs::Env* env_;
   std::unique_ptr<fs::WinFs> fs_;
   rt::Session session_;
   std::unique_ptr<tables::Context> ctx_;

@@ -1,5 +1,6 @@
-// A workstation that re-indexes one company and ends: the crash test kills
-// it at a random point. Usage: company_reindex_child MEDIA CODE
+// A workstation that re-indexes one company and ends, or with "again"
+// re-indexes it over and over: the crash test kills it at a random point.
+// Usage: company_reindex_child MEDIA CODE [again]
 // (MEDIA: a start folder whose "QUORVA~1" holds the data folder).
 #include <cstdio>
 
@@ -7,8 +8,8 @@
 #include "platform/runtime/procedures.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: company_reindex_child MEDIA CODE\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: company_reindex_child MEDIA CODE [again]\n");
     return 2;
   }
   qv::company::testing::CompanyFixture f(nullptr, argv[1]);
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   for (const char* name : {"XXCO", "XXVCO"})
     f.session().DeclarePublic(name) = qv::rt::Value(folder);
   f.session().DeclarePublic("XXVCOID") = qv::rt::Value(argv[2]);
-  f.Reindex("Y");
+  do {
+    f.Reindex("Y");
+  } while (argc == 4);
   return 0;
 }

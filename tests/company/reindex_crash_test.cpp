@@ -43,8 +43,9 @@ std::vector<std::string> LiveRecords(const std::string& path) {
 
 // The child's temporary folders go below tmp, which the test removes: a
 // killed child cannot clean up after itself.
-pid_t Spawn(const std::string& media, const std::string& tmp) {
+pid_t Spawn(const std::string& media, const std::string& tmp, bool again = false) {
   std::vector<std::string> args = {QV_CHILD_BIN, media, "4"};
+  if (again) args.push_back("again");  // still running whenever the signal comes
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -103,10 +104,12 @@ TEST(ReindexCrash, AKilledReindexLosesNoLiveRecordAndAReindexRepairsTheBags) {
     const auto at = std::chrono::milliseconds(random() % (whole.count() + 1));
     SCOPED_TRACE("killed after " + std::to_string(at.count()) + " ms of " +
                  std::to_string(whole.count()));
-    const pid_t pid = Spawn(f.media, tmp);
+    const pid_t pid = Spawn(f.media, tmp, true);
     std::this_thread::sleep_for(at);
     kill(pid, SIGKILL);
-    WaitBounded(pid, std::chrono::seconds(10));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was killed";
     for (const char* t : kTables) {
       EXPECT_EQ(LiveRecords(path(t)), live[t]) << t << ": every live record, in order";
     }

@@ -1,21 +1,22 @@
 #include "convert/finalize.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <random>
-#include <thread>
 #include <fstream>
 #include <map>
+#include <random>
+#include <set>
+#include <thread>
 
 #include "convert/procedures.h"
 #include "convert_fixture.h"
 #include "platform/fs/env.h"
+#include "platform/runtime/error.h"
 #include "tables/session_state.h"
 #include "tables/tables_fixture.h"
 
@@ -145,6 +146,20 @@ class FinalizeTest : public ::testing::Test {
     return out;
   }
 
+  // Keeps a copy of the new root and the old data, to start each round of
+  // a crash test from.
+  void KeepPristine() {
+    for (const char* part : {"data", "ZENTHOR"}) {
+      stdfs::copy(dir_.Sub(part), dir_.Sub("pristine/") + part, stdfs::copy_options::recursive);
+    }
+  }
+  void RestorePristine() {
+    for (const char* part : {"data", "ZENTHOR"}) {
+      stdfs::remove_all(dir_.Sub(part));
+      stdfs::copy(dir_.Sub("pristine/") + part, dir_.Sub(part), stdfs::copy_options::recursive);
+    }
+  }
+
   qv::testing::TempDir dir_;
   tt::Workstation w_;
   std::unique_ptr<fs::Env> env_;
@@ -246,17 +261,7 @@ TEST_F(FinalizeTest, AFailedWriteOfATableLeftOpenIsReportedAndRetried) {
 // A run killed at a seeded random moment, then run again, leaves the tables
 // one uninterrupted run leaves, and the old data as they were.
 TEST_F(FinalizeTest, KilledAnywhereThenRunAgainGivesTheSame) {
-  const std::string pristine = dir_.Sub("pristine");
-  stdfs::create_directories(pristine);
-  for (const char* part : {"data", "ZENTHOR"}) {
-    stdfs::copy(dir_.Sub(part), pristine + "/" + part, stdfs::copy_options::recursive);
-  }
-  auto restore = [&] {
-    for (const char* part : {"data", "ZENTHOR"}) {
-      stdfs::remove_all(dir_.Sub(part));
-      stdfs::copy(pristine + "/" + part, dir_.Sub(part), stdfs::copy_options::recursive);
-    }
-  };
+  KeepPristine();
   const auto started = std::chrono::steady_clock::now();
   Run({"1.co", "2.co"});
   const auto took = std::chrono::steady_clock::now() - started;
@@ -265,20 +270,63 @@ TEST_F(FinalizeTest, KilledAnywhereThenRunAgainGivesTheSame) {
 
   std::mt19937 random(20261212);
   for (int round = 0; round < 3; ++round) {
-    restore();
+    RestorePristine();
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(took) *
                        std::uniform_real_distribution<double>(0.05, 0.95)(random);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      Run({"1.co", "2.co"});
-      _exit(0);
+      // Runs again and again, so that the signal always finds it running.
+      for (;;) Run({"1.co", "2.co"});
     }
     std::this_thread::sleep_for(delay);
     kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was killed";
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
+    Run({"1.co", "2.co"});
+    EXPECT_EQ(Snapshot(), expected);
+    EXPECT_EQ(OldBytes(), old_expected);
+  }
+}
+
+// The same without timing: a child cut off right after its nth write (the
+// Env then drops every write not yet synced, as a power cut does), for a
+// seeded sample of n over the writes of a whole run, then run again.
+TEST_F(FinalizeTest, CutOffAfterAnyWriteThenRunAgainGivesTheSame) {
+  KeepPristine();
+  const int before = w_.faults().writes();
+  Run({"1.co", "2.co"});
+  const int writes = w_.faults().writes() - before;
+  const auto expected = Snapshot();
+  const auto old_expected = OldBytes();
+  ASSERT_GT(writes, 0);
+
+  std::set<int> points = {1, writes};
+  std::mt19937 random(20261213);
+  while (static_cast<int>(points.size()) < std::min(16, writes)) {
+    points.insert(1 + static_cast<int>(random() % static_cast<unsigned>(writes)));
+  }
+  for (int n : points) {
+    RestorePristine();
+    SCOPED_TRACE("cut off after write " + std::to_string(n) + " of " + std::to_string(writes));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(60);  // bounded: a child still running after a minute is killed
+      w_.faults().MarkAllDurable();
+      w_.faults().CrashAfterWrite(n);
+      try {
+        Run({"1.co", "2.co"});
+      } catch (const rt::QuitRequest&) {
+        // past the crash point every write fails: the run may give up
+      }
+      _exit(w_.faults().dead() && w_.faults().Crash().ok() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child reached write " << n;
     Run({"1.co", "2.co"});
     EXPECT_EQ(Snapshot(), expected);
     EXPECT_EQ(OldBytes(), old_expected);

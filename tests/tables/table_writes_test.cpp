@@ -3,11 +3,7 @@
 // table's Windows name; Retry writes them, Default keeps what is on disk.
 #include "tables/table_writes.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +16,7 @@ namespace qv::tables {
 namespace {
 
 using rt::Value;
+using testing::FullDrive;
 using testing::MakeTable;
 using testing::Workstation;
 
@@ -117,41 +114,6 @@ TEST(TableWritesTest, DefaultClosesWithWhatIsOnDisk) {
   w.faults().FailWrite(0);
   EXPECT_EQ(OnDisk(w), (std::vector<std::string>{"one", "two"}));
 }
-
-// A drive C that fills while a command appends to a table: a small tmpfs in
-// a private mount namespace where the machine allows it, else every write
-// failing as on a full drive.
-class FullDrive {
- public:
-  explicit FullDrive(const std::string& folder) : folder_(folder) {
-    std::filesystem::create_directories(folder);
-    mounted_ = unshare(CLONE_NEWNS) == 0 &&
-               mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") == 0;
-  }
-  ~FullDrive() {
-    if (mounted_) (void)umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  // Takes every free byte of the drive (the tmpfs) or fails every write.
-  void Fill(Workstation& w) {
-    if (!mounted_) {
-      w.faults().FailWrite(1, true);
-      return;
-    }
-    const std::string filler = folder_ + "/filler";
-    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'f');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    close(fd);
-  }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-};
 
 TEST(TableWritesTest, AFullDriveIsReportedAndTheTableKeepsItsRecords) {
   qv::testing::TempDir dir;

@@ -1,6 +1,11 @@
 #include "tables/tables_fixture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -16,6 +21,43 @@ namespace {
 const char* Str(const rt::Value& v) { return v.IsString() ? v.str().c_str() : ""; }
 
 }  // namespace
+
+FullDrive::FullDrive(const std::string& folder, const std::string& size) : folder_(folder) {
+  std::filesystem::create_directories(folder);
+  const std::string options = "size=" + size;
+  mounted_ = unshare(CLONE_NEWNS) == 0 &&
+             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+             mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+FullDrive::~FullDrive() {
+  if (mounted_) (void)umount2(folder_.c_str(), MNT_DETACH);  // the test's own folder goes next
+}
+
+void FullDrive::Fill(Workstation& w, uint64_t free_bytes) {
+  if (!mounted_) {
+    w.faults().FailWrite(1, true);
+    return;
+  }
+  struct statvfs fs_info {};
+  ASSERT_EQ(statvfs(folder_.c_str(), &fs_info), 0);
+  const uint64_t available = static_cast<uint64_t>(fs_info.f_bavail) * fs_info.f_frsize;
+  uint64_t left = available > free_bytes ? available - free_bytes : 0;
+  const int fd = open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'f');
+  while (left > 0) {
+    const ssize_t n = write(fd, block.data(), std::min<uint64_t>(left, block.size()));
+    if (n <= 0) break;
+    left -= static_cast<uint64_t>(n);
+  }
+  close(fd);
+}
+
+void FullDrive::Free(Workstation& w) {
+  w.faults().FailWrite(0);
+  std::filesystem::remove(folder_ + "/filler");
+}
 
 void MakeDataFolders(const std::string& root) {
   std::filesystem::create_directories(root + "/data/1.co");

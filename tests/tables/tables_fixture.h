@@ -81,6 +81,26 @@ class Workstation {
   int pauses_ = 0;
 };
 
+// A drive that fills while a command writes: a small tmpfs on folder in a
+// private mount namespace where the machine allows it, else writes that
+// fail through the workstation's fault-injecting Env as on a full drive.
+class FullDrive {
+ public:
+  explicit FullDrive(const std::string& folder, const std::string& size = "256k");
+  ~FullDrive();
+  FullDrive(const FullDrive&) = delete;
+  FullDrive& operator=(const FullDrive&) = delete;
+  bool mounted() const { return mounted_; }
+  // Takes every free byte but free_bytes (the tmpfs) or fails every write.
+  void Fill(Workstation& w, uint64_t free_bytes = 0);
+  // Gives the bytes back, as an administrator who makes room.
+  void Free(Workstation& w);
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
 // Makes drive C's folders: data and data/1.co.
 void MakeDataFolders(const std::string& root);
 

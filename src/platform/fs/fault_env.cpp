@@ -58,8 +58,8 @@ class FaultFile : public File {
 
  private:
   Status Alive() const {
-    if (base_ != nullptr) return Status::OK();
-    return Status::IOError("file lost in a crash: " + path_);
+    if (base_ == nullptr) return Status::IOError("file lost in a crash: " + path_);
+    return env_->Alive();
   }
 
   FaultEnv* env_;
@@ -90,26 +90,34 @@ void FaultEnv::Track(const std::string& path) {
   }  // unreadable: the crash leaves it as it is
 }
 
+Status FaultEnv::Alive() const {
+  return dead_ ? Status::IOError("the process crashed") : Status::OK();
+}
+
 Status FaultEnv::BeforeWrite(const std::string& path) {
   Track(path);
   ++writes_;
   if (write_fault_.Hit()) return Status::IOError("injected write fault: " + path);
+  if (crash_countdown_ > 0 && --crash_countdown_ == 0) dead_ = true;  // this write still lands
   return Status::OK();
 }
 
 Status FaultEnv::BeforeSync() {
+  QV_RETURN_IF_ERROR(Alive());
   ++syncs_;
   if (sync_fault_.Hit()) return Status::IOError("injected sync fault");
   return Status::OK();
 }
 
 Result<std::unique_ptr<File>> FaultEnv::Open(const std::string& path, OpenMode mode) {
+  QV_RETURN_IF_ERROR(Alive());
   if (mode == OpenMode::kCreate || mode == OpenMode::kCreateNew) Track(path);
   QV_ASSIGN_OR_RETURN(std::unique_ptr<File> base, target()->Open(path, mode));
   return std::unique_ptr<File>(new FaultFile(this, std::move(base)));
 }
 
 Status FaultEnv::Rename(const std::string& from, const std::string& to) {
+  QV_RETURN_IF_ERROR(Alive());
   QV_RETURN_IF_ERROR(target()->Rename(from, to));
   unsynced_.erase(to);
   if (auto it = unsynced_.find(from); it != unsynced_.end()) {
@@ -120,9 +128,25 @@ Status FaultEnv::Rename(const std::string& from, const std::string& to) {
 }
 
 Status FaultEnv::Remove(const std::string& path) {
+  QV_RETURN_IF_ERROR(Alive());
   QV_RETURN_IF_ERROR(target()->Remove(path));
   unsynced_.erase(path);
   return Status::OK();
+}
+
+Status FaultEnv::RemoveDir(const std::string& path) {
+  QV_RETURN_IF_ERROR(Alive());
+  return target()->RemoveDir(path);
+}
+
+Status FaultEnv::MakeDir(const std::string& path) {
+  QV_RETURN_IF_ERROR(Alive());
+  return target()->MakeDir(path);
+}
+
+Status FaultEnv::SetMTime(const std::string& path, int64_t mtime) {
+  QV_RETURN_IF_ERROR(Alive());
+  return target()->SetMTime(path, mtime);
 }
 
 Result<uint64_t> FaultEnv::FreeSpace(const std::string& path) {
@@ -139,6 +163,8 @@ FaultEnv::~FaultEnv() { assert(open_files_.empty()); }
 
 Status FaultEnv::Crash() {
   for (FaultFile* file : open_files_) file->Lose();
+  dead_ = false;
+  crash_countdown_ = 0;
   Status first;
   for (const auto& [path, durable] : unsynced_) {
     Status s = durable.content ? WriteWholeFile(*target(), path, *durable.content, true)

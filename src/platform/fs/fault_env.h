@@ -32,6 +32,17 @@ class FaultEnv : public EnvWrapper {
   int writes() const { return writes_; }
   int syncs() const { return syncs_; }
 
+  // The process dies right after the nth File::WriteAt from now on (1 = the
+  // next one): that write lands, and every later call through this Env or
+  // its files fails with IOError, as nothing runs after a crash. Crash()
+  // then drops what was not synced and lets a new run begin. 0 disarms.
+  void CrashAfterWrite(int nth) { crash_countdown_ = nth; }
+  // Counts everything written so far as synced: a crash test's setup is
+  // on the disk before the run it cuts off begins.
+  void MarkAllDurable() { unsynced_.clear(); }
+  // Whether the armed crash point was reached.
+  bool dead() const { return dead_; }
+
   // FreeSpace answers this many bytes instead of asking the target.
   void SetFreeSpace(uint64_t bytes) { free_space_ = bytes; }
 
@@ -45,6 +56,9 @@ class FaultEnv : public EnvWrapper {
   Result<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) override;
   Status Rename(const std::string& from, const std::string& to) override;
   Status Remove(const std::string& path) override;
+  Status RemoveDir(const std::string& path) override;
+  Status MakeDir(const std::string& path) override;
+  Status SetMTime(const std::string& path, int64_t mtime) override;
   Result<uint64_t> FreeSpace(const std::string& path) override;
   Status SyncDir(const std::string& dir) override;
 
@@ -66,11 +80,14 @@ class FaultEnv : public EnvWrapper {
   void Track(const std::string& path);  // remembers what a crash leaves of path
   Status BeforeWrite(const std::string& path);
   Status BeforeSync();
+  Status Alive() const;  // IOError once the armed crash point has passed
 
   Counter write_fault_;
   Counter sync_fault_;
   int writes_ = 0;
   int syncs_ = 0;
+  int crash_countdown_ = 0;
+  bool dead_ = false;
   std::optional<uint64_t> free_space_;
   std::map<std::string, Durable> unsynced_;  // files written since their last sync
   std::set<FaultFile*> open_files_;

@@ -1,7 +1,9 @@
 // Status and Result<T>: how expected failures travel through every layer.
 // A Status is OK or carries a code and a message; Result<T> is a value or a
 // non-OK Status. Corruption is reported only through Status::Corruption, so
-// one breakpoint there catches every damaged file the program meets.
+// one breakpoint there catches every damaged file the program meets. Both
+// are [[nodiscard]]: a failure is handled or passed on, and a deliberate
+// discard is a cast to void with a comment saying why.
 #pragma once
 
 #include <cassert>
@@ -25,7 +27,7 @@ enum class StatusCode {
   kCancelled,
 };
 
-class Status {
+class [[nodiscard]] Status {
  public:
   Status() = default;  // OK
 

@@ -78,8 +78,13 @@ Status CheckTable(fs::Env& env, const std::string& path, const BagOpener* bag_op
     }
   };
   for (uint32_t recno = 1; recno <= count; ++recno) {
-    QV_ASSIGN_OR_RETURN(std::string_view view, table.ReadRecord(recno));
-    std::string record(view);
+    Result<std::string_view> view = table.ReadRecord(recno);
+    if (!view.ok()) {
+      if (!view.status().IsCorruption()) return view.status();
+      fault(recno, view.status().message());  // the records after it are no better placed
+      break;
+    }
+    std::string record(*view);
     if (record[0] != kRecordLive && record[0] != kRecordDeleted) {
       fault(recno, "deletion flag is neither blank nor '*'");
     }

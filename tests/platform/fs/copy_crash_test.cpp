@@ -51,6 +51,26 @@ class CopyCrashTest : public ::testing::Test {
   std::string Temp(int i) const { return CopyTempName(Target(i)); }
   Status CopyOne(WinFs& fs, int i) { return fs.Copy("D:\\" + Name(i), "C:\\app\\" + Name(i)); }
 
+  // Every target holds its old or its whole new content, at most one copy's
+  // own file lies beside them, and the next update replaces every file and
+  // leaves nothing beside them.
+  void ExpectOldOrNewThenUpdate(const std::string& when) {
+    int temps = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string now = ReadHostFile(Target(i));
+      EXPECT_TRUE(now == Content(i, 'n') || now == Content(i + 1, 'o'))
+          << when << ": file " << i << " has " << now.size() << " bytes";
+      if (host_->Stat(Temp(i)).ok()) ++temps;
+    }
+    EXPECT_LE(temps, 1) << when;
+    WinFs fs = Drives(*host_);
+    for (int i = 0; i < kFiles; ++i) {
+      ASSERT_TRUE(CopyOne(fs, i).ok()) << when;
+      EXPECT_TRUE(ReadHostFile(Target(i)) == Content(i, 'n')) << when;
+      EXPECT_FALSE(host_->Stat(Temp(i)).ok()) << when;
+    }
+  }
+
   static constexpr int kFiles = 6;
   qv::testing::TempDir tmp_;
   std::unique_ptr<Env> host_ = NewHostEnv();
@@ -85,6 +105,35 @@ TEST_F(CopyCrashTest, AFailedCopyLeavesTheOldTargetAndNothingBesideIt) {
   EXPECT_FALSE(host_->Stat(Temp(2)).ok());
 }
 
+// A crash after any one write of an update of every file: whatever the
+// disk kept, each target is whole, old or new.
+TEST_F(CopyCrashTest, ACrashAfterAnyWriteLeavesOldOrNewFiles) {
+  int writes = 0;
+  {
+    FaultEnv counting(host_.get());
+    WinFs fs = Drives(counting);
+    for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(CopyOne(fs, i).ok());
+    writes = counting.writes();
+  }
+  ASSERT_GT(writes, kFiles);
+  for (int nth = 1; nth <= writes; ++nth) {
+    WriteOldAndNew();
+    {
+      FaultEnv faults(host_.get());
+      WinFs fs = Drives(faults);
+      faults.CrashAfterWrite(nth);
+      // Past the crash point every call fails, as nothing runs after a crash.
+      for (int i = 0; i < kFiles; ++i) (void)CopyOne(fs, i);
+      ASSERT_TRUE(faults.dead());
+      ASSERT_TRUE(faults.Crash().ok());
+    }
+    ExpectOldOrNewThenUpdate("crash after write " + std::to_string(nth) + " of " +
+                             std::to_string(writes));
+  }
+}
+
+// The same with a real process killed at a seeded moment; the child copies
+// over and over, so it is always still running when the signal comes.
 TEST_F(CopyCrashTest, AKilledUpdateLeavesOldOrNewFilesAndOnlyItsOwnTemporaryFile) {
   for (unsigned seed = 1; seed <= 8; ++seed) {
     WriteOldAndNew();
@@ -95,30 +144,16 @@ TEST_F(CopyCrashTest, AKilledUpdateLeavesOldOrNewFilesAndOnlyItsOwnTemporaryFile
     if (child == 0) {
       std::unique_ptr<Env> env = NewHostEnv();
       WinFs fs = Drives(*env);
-      for (int i = 0; i < kFiles; ++i) (void)CopyOne(fs, i);
-      _exit(0);
+      for (;;) {
+        for (int i = 0; i < kFiles; ++i) (void)CopyOne(fs, i);  // the parent checks the files
+      }
     }
     std::this_thread::sleep_for(kill_after);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-
-    int temps = 0;
-    for (int i = 0; i < kFiles; ++i) {
-      const std::string now = ReadHostFile(Target(i));
-      EXPECT_TRUE(now == Content(i, 'n') || now == Content(i + 1, 'o'))
-          << "seed " << seed << " file " << i << " has " << now.size() << " bytes";
-      if (host_->Stat(Temp(i)).ok()) ++temps;
-    }
-    EXPECT_LE(temps, 1) << "seed " << seed;
-
-    // The next update replaces every file and leaves nothing beside them.
-    WinFs fs = Drives(*host_);
-    for (int i = 0; i < kFiles; ++i) {
-      ASSERT_TRUE(CopyOne(fs, i).ok());
-      EXPECT_TRUE(ReadHostFile(Target(i)) == Content(i, 'n'));
-      EXPECT_FALSE(host_->Stat(Temp(i)).ok());
-    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "seed " << seed;
+    ExpectOldOrNewThenUpdate("seed " + std::to_string(seed));
   }
 }
 

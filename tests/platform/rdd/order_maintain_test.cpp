@@ -359,7 +359,7 @@ TEST_F(MaintainTest, CheckFailsAUniqueTagWithARepeatedOrStaleEntry) {
          bytes[code] = 'Q';
          ASSERT_TRUE(fs::WriteWholeFile(*env_, path_, bytes, false).ok());
        },
-       ": tag UCODE: record 1 no longer gives its key"},
+       "of record 1, but the record gives \"Q"},
   };
   const BagOpener opener = CdxBagOpener();
   for (const Case& c : cases) {

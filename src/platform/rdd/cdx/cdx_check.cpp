@@ -49,8 +49,12 @@ Status CheckTree(const Tree& tree, bool unique, uint64_t* key_count) {
       const uint32_t want_right = j + 1 < level.size() ? level[j + 1].offset : kNoPage;
       if (node.left != want_left)
         return pager.Corrupt(offset + kPageLeft, "left sibling link is wrong");
-      if (node.right != want_right)
-        return pager.Corrupt(offset + kPageRight, "right sibling link is wrong");
+      if (node.right != want_right) {
+        return pager.Corrupt(offset + kPageRight, seen.count(node.right) != 0
+                                                      ? "right sibling link loops back to page " +
+                                                            std::to_string(node.right)
+                                                      : "right sibling link is wrong");
+      }
       if (node.size() == 0) {
         if (depth == 0 && node.leaf()) break;
         return pager.Corrupt(offset, "page without keys below the root");
@@ -64,14 +68,27 @@ Status CheckTree(const Tree& tree, bool unique, uint64_t* key_count) {
           const int cmp = CompareEntries(prev_key, prev_recno, node.key(i), node.recnos[i]);
           const bool bad = cmp >= 0 || (unique && node.leaf() && prev_key == node.key(i));
           if (bad) {
-            return pager.Corrupt(offset, "key " + std::to_string(i) + " out of order" +
-                                             (cmp < 0 ? " (repeated in a unique tag)" : ""));
+            const std::string entry =
+                "key " + std::to_string(i) + " (record " + std::to_string(node.recnos[i]) + ")";
+            return pager.Corrupt(offset, cmp == 0 ? entry + " repeats the entry before it"
+                                         : cmp < 0
+                                             ? entry + " out of order (repeated in a unique tag)"
+                                             : entry + " out of order");
           }
         }
         prev_key.assign(node.key(i));
         prev_recno = node.recnos[i];
         have_prev = true;
-        if (!node.leaf()) next.push_back({node.children[i], prev_key, prev_recno});
+        if (!node.leaf()) {
+          const uint32_t child = node.children[i];
+          if (child % kPageSize != 0 || static_cast<uint64_t>(child) + kPageSize > pager.end()) {
+            return pager.Corrupt(offset, "entry " + std::to_string(i) + " points to page " +
+                                             std::to_string(child) +
+                                             ", past the end of the file (size " +
+                                             std::to_string(pager.end()) + ")");
+          }
+          next.push_back({child, prev_key, prev_recno});
+        }
       }
       if (node.leaf()) *key_count += node.size();
     }
