@@ -1,8 +1,8 @@
 #include "platform/fs/detail/mapped_windows.h"
 
-#include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,17 +11,29 @@
 namespace qv::fs::detail {
 namespace {
 
-// The copy in progress on this thread, where a SIGBUS jumps back to.
-thread_local sigjmp_buf* t_copy_jump = nullptr;
-struct sigaction previous_bus_action;
+// The source range of the copy in progress on this thread, and whether a
+// page of it faulted.
+thread_local const char* t_copy_begin = nullptr;
+thread_local const char* t_copy_end = nullptr;
+thread_local bool t_copy_faulted = false;
 
-// SIGBUS outside a guarded copy is none of ours: it goes where it went
-// before, and with no handler before, the fault repeats under the default
-// action and ends the process as it would have.
+struct sigaction previous_bus_action;
+uintptr_t page_size = 4096;
+
+// A fault inside the copy in progress: a page of zeros goes where the file's
+// page was and the copy runs on to its end, to be reported by GuardedCopy.
+// This costs the copies nothing (no jump buffer per copy). Any other SIGBUS
+// goes where it went before; with no handler before, the fault repeats
+// under the default action and ends the process as it would have.
 void OnBusError(int sig, siginfo_t* info, void* context) {
-  if (sigjmp_buf* jump = t_copy_jump) {
-    t_copy_jump = nullptr;
-    siglongjmp(*jump, 1);
+  const char* at = static_cast<const char*>(info->si_addr);
+  if (at >= t_copy_begin && at < t_copy_end) {
+    void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~(page_size - 1));
+    if (::mmap(page, page_size, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) !=
+        MAP_FAILED) {
+      t_copy_faulted = true;
+      return;
+    }
   }
   if ((previous_bus_action.sa_flags & SA_SIGINFO) != 0 &&
       previous_bus_action.sa_sigaction != nullptr) {
@@ -35,83 +47,78 @@ void OnBusError(int sig, siginfo_t* info, void* context) {
   previous_bus_action.sa_handler(sig);
 }
 
-// SA_NODEFER: the handler leaves by siglongjmp without restoring a signal
-// mask (sigsetjmp's mask save is a system call per copy), so SIGBUS must not
-// be blocked while it runs.
 bool InstallBusHandler() {
+  page_size = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_sigaction = OnBusError;
-  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   return ::sigaction(SIGBUS, &action, &previous_bus_action) == 0;
+}
+
+// Nothing is mapped before the handler is in place.
+bool BusHandlerInstalled() {
+  static const bool kInstalled = InstallBusHandler();
+  return kInstalled;
 }
 
 }  // namespace
 
 bool GuardedCopy(char* dst, const char* src, size_t n) {
-  static const bool kInstalled = InstallBusHandler();
-  if (!kInstalled) return false;
-  sigjmp_buf jump;
-  if (sigsetjmp(jump, 0) != 0) return false;
-  t_copy_jump = &jump;
+  t_copy_begin = src;
+  t_copy_end = src + n;
+  t_copy_faulted = false;
   // The fences keep the compiler from moving the copy out from between the
-  // stores a signal handler reads.
+  // stores the signal handler reads.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(dst, src, n);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  t_copy_jump = nullptr;
-  return true;
+  t_copy_begin = nullptr;
+  t_copy_end = nullptr;
+  return !t_copy_faulted;
 }
 
 MappedWindows::Outcome MappedWindows::Read(int fd, uint64_t file_size, uint64_t offset, size_t n,
                                            char* buf) {
-  ++tick_;
+  ++reads_;
   const uint64_t index = offset / kWindowSize;
-  Window* w = Find(index, offset + n);
-  if (w == nullptr) w = Map(fd, file_size, index);
+  const Window* w = Find(fd, file_size, index, offset + n);
   if (w == nullptr) return Outcome::kNotMapped;
-  w->used = tick_;
-  const uint64_t start = w->index * kWindowSize;
+  const uint64_t start = index * kWindowSize;
   return GuardedCopy(buf, w->at + (offset - start), n) ? Outcome::kCopied : Outcome::kFault;
 }
 
-// A window of index that reaches end; a window of index that ends short of
-// it (the file grew since it was mapped) is dropped, to be mapped anew.
-MappedWindows::Window* MappedWindows::Find(uint64_t index, uint64_t end) {
-  for (size_t i = 0; i < windows_.size(); ++i) {
-    Window& w = windows_[i];
-    if (w.index != index) continue;
-    if (w.index * kWindowSize + w.len >= end) return &w;
-    ::munmap(const_cast<char*>(w.at), w.len);
-    windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
-    last_remap_ = tick_;  // the same window again: not a move elsewhere
-    return nullptr;
-  }
-  return nullptr;
-}
-
-MappedWindows::Window* MappedWindows::Map(int fd, uint64_t file_size, uint64_t index) {
-  if (windows_.size() >= kMaxWindows) {
-    if (tick_ - last_remap_ < kReadsPerRemap) return nullptr;
-    auto oldest = std::min_element(windows_.begin(), windows_.end(),
-                                   [](const Window& a, const Window& b) { return a.used < b.used; });
-    ::munmap(const_cast<char*>(oldest->at), oldest->len);
-    windows_.erase(oldest);
-  }
-  last_remap_ = tick_;
+const MappedWindows::Window* MappedWindows::Find(int fd, uint64_t file_size, uint64_t index,
+                                                 uint64_t end) {
+  Window& w = slots_[index % kMaxWindows];
   const uint64_t start = index * kWindowSize;
+  if (w.at != nullptr) {
+    if (w.index == index && start + w.len >= end) return &w;
+    // The same window grown with the file is mapped anew at once; another
+    // window's place is taken only now and then.
+    if (w.index != index && reads_ - last_remap_ < kReadsPerRemap) return nullptr;
+    Unmap(w);
+  }
+  if (!BusHandlerInstalled()) return nullptr;
+  last_remap_ = reads_;
   const uint64_t len = std::min<uint64_t>(kWindowSize + kMaxRead, file_size - start);
   void* at = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(start));
   if (at == MAP_FAILED) return nullptr;
   (void)::madvise(at, len, MADV_RANDOM);  // no read-ahead around each record
-  windows_.push_back(Window{index, static_cast<const char*>(at), len, tick_});
-  return &windows_.back();
+  w = Window{index, static_cast<const char*>(at), len};
+  return &w;
+}
+
+void MappedWindows::Unmap(Window& w) {
+  ::munmap(const_cast<char*>(w.at), w.len);
+  w = Window{};
 }
 
 void MappedWindows::Clear() {
-  for (const Window& w : windows_) ::munmap(const_cast<char*>(w.at), w.len);
-  windows_.clear();
+  for (Window& w : slots_) {
+    if (w.at != nullptr) Unmap(w);
+  }
 }
 
 }  // namespace qv::fs::detail

@@ -6,14 +6,14 @@
 // back as a fault instead of ending the process.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace qv::fs::detail {
 
-// Copies n bytes from src, a mapped address, to dst. False when reading src
-// raised SIGBUS; dst then holds part of the bytes.
+// Copies n bytes from src, an address in a window, to dst. False when a
+// page of src could not be read (SIGBUS); dst then holds zeros for it.
 bool GuardedCopy(char* dst, const char* src, size_t n);
 
 class MappedWindows {
@@ -22,11 +22,13 @@ class MappedWindows {
   // up to kMaxRead bytes starting in it is served whole.
   static constexpr uint64_t kWindowSize = uint64_t{8} << 20;
   static constexpr size_t kMaxRead = 4096;
+  // Window i of the file goes to slot i % kMaxWindows: a file of up to
+  // kMaxWindows windows stays mapped whole, and finding a read's window is
+  // one comparison.
   static constexpr size_t kMaxWindows = 8;
-  // With every window in use, a read elsewhere maps a new window (dropping
-  // the least recently used) only once per this many reads: reads scattered
-  // over a file far larger than the windows go to pread instead of
-  // remapping at every read.
+  // A read whose slot holds another window maps its own in its place only
+  // once per this many reads: reads scattered over a file far larger than
+  // the windows go to pread instead of remapping at every read.
   static constexpr uint64_t kReadsPerRemap = 64;
 
   enum class Outcome { kCopied, kNotMapped, kFault };
@@ -43,21 +45,20 @@ class MappedWindows {
   // Unmaps every window (the file's size changes, or the share mode).
   void Clear();
 
-  size_t window_count() const { return windows_.size(); }
-
  private:
   struct Window {
     uint64_t index = 0;  // start / kWindowSize
-    const char* at = nullptr;
+    const char* at = nullptr;  // null: the slot is free
     uint64_t len = 0;
-    uint64_t used = 0;  // tick of the last read, for dropping the oldest
   };
 
-  Window* Find(uint64_t index, uint64_t end);
-  Window* Map(int fd, uint64_t file_size, uint64_t index);
+  // The window of index reaching end, mapping it when needed and allowed;
+  // null when the read goes to pread.
+  const Window* Find(int fd, uint64_t file_size, uint64_t index, uint64_t end);
+  static void Unmap(Window& w);
 
-  std::vector<Window> windows_;
-  uint64_t tick_ = 0;
+  std::array<Window, kMaxWindows> slots_{};
+  uint64_t reads_ = 0;
   uint64_t last_remap_ = 0;
 };
 
