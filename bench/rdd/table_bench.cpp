@@ -17,7 +17,11 @@ namespace {
 
 using bench::ReportPeak;
 
-constexpr uint32_t kRecords = 1000000;
+// The *_10m targets build these files with 10,000,000 records.
+#ifndef QV_BENCH_RECORDS
+#define QV_BENCH_RECORDS 1000000
+#endif
+constexpr uint32_t kRecords = QV_BENCH_RECORDS;
 
 struct BenchFiles {
   std::string dir;

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "platform/fs/detail/lock_table.h"
+#include "platform/fs/detail/mapped_windows.h"
 #include "platform/fs/env.h"
 
 namespace qv::fs {
@@ -50,25 +50,37 @@ FileInfo InfoFromStat(const struct stat& st) {
   return info;
 }
 
-// Small reads of a file held exclusively come from a read-only mapping of
-// it: an index walk reads records at random, and a system call per record
-// costs many times a copy from the page cache. Only while the exclusive
-// share lock keeps other openers out, so that only this object changes the
-// file's size (a file cut shorter under a mapping would fault); large reads
-// and files of other share modes use pread.
+// Small reads of a file held exclusively come from read-only mappings of
+// windows of it: an index walk reads records at random, and a system call
+// per record costs many times a copy from the page cache. Only while the
+// exclusive share lock keeps other openers out, so that only this object
+// changes the file's size; a program that ignores the lock and cuts the
+// file shorter (or a disk that fails a read) makes the copy a read error.
+// Large reads and files of other share modes use pread.
 class HostFile : public File {
  public:
   HostFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~HostFile() override {
-    Unmap();
+    windows_.Clear();
     ::close(fd_);  // releases its flock and OFD locks
   }
 
   Status ReadAt(uint64_t offset, size_t n, char* buf, size_t* got) override {
-    if (n <= kMappedReadMax && Mapped(offset, n)) {
-      std::memcpy(buf, map_ + offset, n);
-      *got = n;
-      return Status::OK();
+    if (n <= detail::MappedWindows::kMaxRead && Mappable(offset, n)) {
+      switch (windows_.Read(fd_, known_size_, offset, n, buf)) {
+        case detail::MappedWindows::Outcome::kCopied:
+          *got = n;
+          return Status::OK();
+        case detail::MappedWindows::Outcome::kFault:
+          windows_.Clear();
+          exclusive_ = false;  // the size is no longer known: pread from here on
+          *got = 0;
+          return Status::IOError("read " + path_ + " at " + std::to_string(offset) +
+                                 ": the file was cut shorter by another program or "
+                                 "could not be read");
+        case detail::MappedWindows::Outcome::kNotMapped:
+          break;
+      }
     }
     *got = 0;
     while (*got < n) {
@@ -105,7 +117,7 @@ class HostFile : public File {
   }
 
   Status Truncate(uint64_t size) override {
-    Unmap();
+    windows_.Clear();
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
       if (exclusive_) exclusive_ = KnowSize();
       return ErrnoStatus("truncate", path_, errno);
@@ -128,7 +140,7 @@ class HostFile : public File {
       if (errno == EWOULDBLOCK) return Status::LockBusy("file in use: " + path_);
       return ErrnoStatus("flock", path_, errno);
     }
-    Unmap();
+    windows_.Clear();
     exclusive_ = mode == ShareMode::kExclusive && KnowSize();
     return Status::OK();
   }
@@ -162,7 +174,6 @@ class HostFile : public File {
     return Status::OK();
   }
 
-  static constexpr size_t kMappedReadMax = 4096;
   static constexpr uint64_t kMapMinSize = 64 * 1024;  // below it pread is as good
 
   bool KnowSize() {
@@ -172,35 +183,16 @@ class HostFile : public File {
     return true;
   }
 
-  // Whether [offset, offset + n) can be read from the mapping, mapping the
-  // file as it is now when it grew past the mapping.
-  bool Mapped(uint64_t offset, size_t n) {
-    if (map_ != nullptr && offset + n <= map_len_) return true;
-    if (!exclusive_ || offset + n > known_size_ || known_size_ < kMapMinSize) return false;
-    Unmap();
-    void* at = ::mmap(nullptr, known_size_, PROT_READ, MAP_SHARED, fd_, 0);
-    if (at == MAP_FAILED) {
-      exclusive_ = false;  // pread from here on
-      return false;
-    }
-    (void)::madvise(at, known_size_, MADV_RANDOM);  // no read-ahead around each record
-    map_ = static_cast<const char*>(at);
-    map_len_ = known_size_;
-    return true;
-  }
-
-  void Unmap() {
-    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), map_len_);
-    map_ = nullptr;
-    map_len_ = 0;
+  bool Mappable(uint64_t offset, size_t n) const {
+    return exclusive_ && known_size_ >= kMapMinSize && offset + n <= known_size_;
   }
 
   int fd_;
   std::string path_;
-  bool exclusive_ = false;   // this object holds the exclusive share lock
+  // This object holds the exclusive share lock and knows the file's size.
+  bool exclusive_ = false;
   uint64_t known_size_ = 0;  // the file's size while exclusive_
-  const char* map_ = nullptr;
-  uint64_t map_len_ = 0;
+  detail::MappedWindows windows_;
 };
 
 class HostEnv : public Env {

@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include "platform/rdd/cdx/cdx_key_sorter.h"
 #include "platform/rdd/detail/cdx_adapter.h"
 #include "platform/rdd/pack.h"
 #include "platform/rdd/table.h"
@@ -24,6 +25,21 @@ Result<std::unique_ptr<OrderBag>> Wrap(Table& table, std::unique_ptr<cdx::Bag> b
   auto adapter = std::make_unique<CdxOrderBag>(table, std::move(bag), options);
   QV_RETURN_IF_ERROR(adapter->Reload());
   return std::unique_ptr<OrderBag>(std::move(adapter));
+}
+
+// The keys of table's records in tag order, sorted within the table's
+// memory budget (runs in scratch_path past it).
+Result<std::unique_ptr<cdx::KeySorter>> SortedKeys(Table& table, KeyExpr& expr,
+                                                   const std::string& scratch_path,
+                                                   const BuildProgress& progress) {
+  QV_ASSIGN_OR_RETURN(uint32_t count, table.RecordCount());
+  auto sorter = std::make_unique<cdx::KeySorter>(table.env(), scratch_path, expr.key_len(),
+                                                 table.memory_budget(), count);
+  QV_RETURN_IF_ERROR(ForEachKey(table, expr, progress, [&sorter](std::string_view key,
+                                                                 uint32_t recno) {
+    return sorter->Add(key, recno);
+  }));
+  return sorter;
 }
 
 // Hands the freed key arrays of a build back to the system as the build
@@ -52,11 +68,9 @@ Result<cdx::TagSpec> SpecFor(const cdx::TagInfo& info, const KeyExpr& expr) {
 
 }  // namespace
 
-Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys,
-                   const BuildProgress& progress) {
+Status ForEachKey(Table& table, KeyExpr& expr, const BuildProgress& progress,
+                  const cdx::EntryVisitor& visit) {
   QV_ASSIGN_OR_RETURN(uint32_t count, table.RecordCount());
-  keys->recnos.reserve(count);
-  keys->keys.reserve(static_cast<size_t>(count) * keys->key_len);
   std::string key;
   for (uint32_t recno = 1; recno <= count; ++recno) {
     if (progress && recno % 10 == 0 && !progress(recno, count)) {
@@ -66,9 +80,20 @@ Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys,
     QV_ASSIGN_OR_RETURN(bool included, expr.Includes(recno, image));
     if (!included) continue;
     QV_RETURN_IF_ERROR(expr.KeyTo(recno, image, &key));
-    keys->Add(key, recno);
+    QV_RETURN_IF_ERROR(visit(key, recno));
   }
   return Status::OK();
+}
+
+Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys,
+                   const BuildProgress& progress) {
+  QV_ASSIGN_OR_RETURN(uint32_t count, table.RecordCount());
+  keys->recnos.reserve(count);
+  keys->keys.reserve(static_cast<size_t>(count) * keys->key_len);
+  return ForEachKey(table, expr, progress, [keys](std::string_view key, uint32_t recno) {
+    keys->Add(key, recno);
+    return Status::OK();
+  });
 }
 
 Result<std::unique_ptr<OrderBag>> OpenCdxBag(fs::Env& env, const std::string& path, Table& table,
@@ -187,7 +212,7 @@ Status CdxOrderBag::Rebuild(Table& table) {
 // (its writer holds the exclusive share lock until the rename).
 Status RecoverInterruptedRebuild(fs::Env& env, const std::string& path) {
   // ".zap-new": where zaps of earlier versions wrote their new bag.
-  for (const char* suffix : {kBagNewSuffix, ".zap-new"}) {
+  for (const char* suffix : {kBagNewSuffix, kBagSortSuffix, ".zap-new"}) {
     const std::string beside = path + suffix;
     if (!env.Stat(beside).ok()) continue;
     {
@@ -212,11 +237,9 @@ Result<std::unique_ptr<fs::File>> CdxOrderBag::BuildBeside(Table& table,
     QV_ASSIGN_OR_RETURN(auto expr, KeyExpr::Compile(table, order->KeyText(), order->ForText()));
     expr->set_key_len(order->expr().key_len());
     BuildMemory released;  // after the keys below are freed
-    cdx::KeyList keys(expr->key_len());
-    QV_RETURN_IF_ERROR(CollectKeys(table, *expr, &keys, nullptr));
-    const std::vector<uint32_t> sorted = cdx::SortOrder(keys);
+    QV_ASSIGN_OR_RETURN(auto keys, SortedKeys(table, *expr, new_path + kBagSortSuffix, nullptr));
     QV_ASSIGN_OR_RETURN(cdx::TagSpec spec, SpecFor(order->tag().info(), *expr));
-    QV_RETURN_IF_ERROR(fresh->AddTag(spec, keys, &sorted));
+    QV_RETURN_IF_ERROR(fresh->AddTag(spec, *keys));
   }
   QV_RETURN_IF_ERROR(fresh->Flush(true));
   return locked;
@@ -230,9 +253,8 @@ Status CdxOrderBag::Adopt(std::unique_ptr<fs::File> file) {
 
 // AddTag reopens the tags even when it fails, so the orders are rebound
 // either way.
-Status CdxOrderBag::AddAndReload(const cdx::TagSpec& spec, const cdx::KeyList& keys,
-                                 const std::vector<uint32_t>& sorted) {
-  Status added = bag_->AddTag(spec, keys, &sorted);
+Status CdxOrderBag::AddAndReload(const cdx::TagSpec& spec, cdx::SortedEntries& entries) {
+  Status added = bag_->AddTag(spec, entries);
   Status reloaded = Reload();
   return added.ok() ? reloaded : added;
 }
@@ -241,9 +263,7 @@ Status CdxOrderBag::CreateOrder(Table& table, const OrderSpec& spec,
                                 const BuildProgress& progress) {
   QV_ASSIGN_OR_RETURN(auto expr, KeyExpr::Compile(table, spec.key_text, spec.for_text));
   BuildMemory released;  // after the keys below are freed
-  cdx::KeyList keys(expr->key_len());
-  QV_RETURN_IF_ERROR(CollectKeys(table, *expr, &keys, progress));
-  const std::vector<uint32_t> sorted = cdx::SortOrder(keys);
+  QV_ASSIGN_OR_RETURN(auto keys, SortedKeys(table, *expr, path_ + kBagSortSuffix, progress));
   cdx::TagInfo info;
   info.name = spec.name.empty() ? BagBaseName(path_) : spec.name;
   info.key_expr = spec.key_text;
@@ -251,7 +271,7 @@ Status CdxOrderBag::CreateOrder(Table& table, const OrderSpec& spec,
   info.unique = spec.unique;
   info.descending = spec.descending;
   QV_ASSIGN_OR_RETURN(cdx::TagSpec tag_spec, SpecFor(info, *expr));
-  return AddAndReload(tag_spec, keys, sorted);
+  return AddAndReload(tag_spec, *keys);
 }
 
 

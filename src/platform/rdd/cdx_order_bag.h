@@ -21,8 +21,12 @@ Result<std::unique_ptr<OrderBag>> CreateCdxBag(fs::Env& env, const std::string& 
                                                Table& table);
 // Where a rebuild or zap writes the new bag before renaming it over the old.
 inline constexpr char kBagNewSuffix[] = ".rb-new";
-// Removes a new bag that an interrupted rebuild or zap left beside the bag
-// at path, unless its writer still holds it; a no-op when there is none.
+// Where a tag build beside the bag writes its sorted runs when its keys
+// outgrow the memory budget.
+inline constexpr char kBagSortSuffix[] = ".srt";
+// Removes a new bag or sort runs that an interrupted rebuild, zap or build
+// left beside the bag at path, unless its writer still holds it; a no-op
+// when there is none.
 // Every writable open of a bag calls it first.
 Status RecoverInterruptedRebuild(fs::Env& env, const std::string& path);
 

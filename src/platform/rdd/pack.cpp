@@ -122,6 +122,7 @@ Status Pack(Table& table) {
     TableOpenOptions options;
     options.exclusive = true;
     options.today = table.today();
+    options.memory_budget = table.memory_budget();
     QV_ASSIGN_OR_RETURN(auto packed, Table::OnOpenFiles(env, dbf_path + kPackNewSuffix,
                                                         std::move(dbf), std::move(memo), options));
     if (bag) {

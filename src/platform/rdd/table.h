@@ -19,6 +19,10 @@
 
 namespace qv::rdd {
 
+// Private memory an operation on a table (a tag build, a pack) may hold
+// whatever the table's size; past it, work goes through scratch files.
+inline constexpr size_t kDefaultMemoryBudget = size_t{32} << 20;
+
 struct TableOpenOptions {
   bool exclusive = false;
   bool read_only = false;
@@ -26,6 +30,8 @@ struct TableOpenOptions {
   rt::Date today;
   // Opens the structural bag; null leaves it closed.
   const BagOpener* bag_opener = nullptr;
+  // Bytes of private memory for its tag builds (kDefaultMemoryBudget).
+  size_t memory_budget = kDefaultMemoryBudget;
 };
 
 class Table {
@@ -60,6 +66,7 @@ class Table {
   fs::Env& env() const { return *env_; }
   bool exclusive() const { return options_.exclusive; }
   bool read_only() const { return options_.read_only; }
+  size_t memory_budget() const { return options_.memory_budget; }
   rt::Date today() const { return today_; }
   LockLayout lock_layout() const { return LockLayout::For(header_); }
 

@@ -63,6 +63,8 @@ class Bag {
   // stand when order is null (SortKeys). A failure leaves the bag as it was.
   Status AddTag(const TagSpec& spec, const KeyList& keys,
                 const std::vector<uint32_t>* order = nullptr);
+  // The same with the entries handed out in tag order by entries.
+  Status AddTag(const TagSpec& spec, SortedEntries& entries);
   // NotFound when there is no such tag.
   Status DropTag(std::string_view name);
   // Empties every tag: the file is rewritten as a fresh bag with the same
@@ -81,8 +83,7 @@ class Bag {
   Status LoadDirectory();
   Result<Tree> Directory();
   Status WriteEmptyBag();
-  Status BuildTag(const TagSpec& spec, const KeyList& keys, const std::vector<uint32_t>* order,
-                  bool* published);
+  Status BuildTag(const TagSpec& spec, SortedEntries& entries, bool* published);
   Status FreeTagPages(size_t i);
 
   std::unique_ptr<Pager> pager_;

@@ -26,17 +26,22 @@ Status ValidateSpec(const TagSpec& spec) {
 }  // namespace
 
 Status Bag::AddTag(const TagSpec& spec, const KeyList& keys, const std::vector<uint32_t>* order) {
-  QV_RETURN_IF_ERROR(ValidateSpec(spec));
   if (order != nullptr && order->size() != keys.size()) {
     return Status::InvalidArgument("sort order and keys differ in number");
   }
-  if (keys.key_len != spec.key_len)
+  ListEntries entries(keys, order);
+  return AddTag(spec, entries);
+}
+
+Status Bag::AddTag(const TagSpec& spec, SortedEntries& entries) {
+  QV_RETURN_IF_ERROR(ValidateSpec(spec));
+  if (entries.key_len() != spec.key_len)
     return Status::InvalidArgument("keys differ in length from the tag");
   IndexLock lock(*pager_, true);
   QV_RETURN_IF_ERROR(lock.status());
   pager_->MarkUndo();
   bool published = false;
-  Status s = BuildTag(spec, keys, order, &published);
+  Status s = BuildTag(spec, entries, &published);
   if (!s.ok()) {
     if (!published) (void)pager_->Undo();
     (void)LoadDirectory();
@@ -50,28 +55,19 @@ Status Bag::AddTag(const TagSpec& spec, const KeyList& keys, const std::vector<u
 // same directory write and its pages freed last. A failure before the
 // directory write leaves the bag as it was (AddTag undoes the rest); after
 // it, *published is set and a failure only leaks the old tag's pages.
-Status Bag::BuildTag(const TagSpec& spec, const KeyList& keys, const std::vector<uint32_t>* order,
-                     bool* published) {
+Status Bag::BuildTag(const TagSpec& spec, SortedEntries& entries, bool* published) {
   const uint32_t header = pager_->AllocateAtEnd(kTagHeaderSize / kPageSize);
   TreeBuilder builder(*pager_, spec.key_len, FillByte(spec.type));
-  std::string_view prev;
-  // The sort order visits the key arrays at random: fetch a few entries
-  // ahead so the memory latency overlaps the page building.
-  constexpr size_t kAhead = 16;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (order != nullptr && i + kAhead < keys.size()) {
-      const size_t ahead = (*order)[i + kAhead];
-      const char* key = keys.keys.data() + ahead * keys.key_len;
-      __builtin_prefetch(key);
-      __builtin_prefetch(key + keys.key_len - 1);  // a key may span two cache lines
-      __builtin_prefetch(keys.recnos.data() + ahead);
+  std::string prev;
+  bool first = true;
+  QV_RETURN_IF_ERROR(entries.ForEach([&](std::string_view key, uint32_t recno) -> Status {
+    if (spec.unique) {
+      if (!first && key == prev) return Status::OK();
+      prev.assign(key);  // the key's bytes may not outlive the call
+      first = false;
     }
-    const size_t at = order != nullptr ? (*order)[i] : i;
-    const std::string_view key = keys.key(at);
-    if (spec.unique && i > 0 && key == prev) continue;
-    QV_RETURN_IF_ERROR(builder.Add(key, keys.recnos[at]));
-    prev = key;
-  }
+    return builder.Add(key, recno);
+  }));
   TagHeader h;
   QV_ASSIGN_OR_RETURN(h.root, builder.Finish());
   h.key_len = spec.key_len;
@@ -145,7 +141,9 @@ Status Bag::Zap() {
   QV_RETURN_IF_ERROR(WriteEmptyBag());
   for (const TagSpec& spec : specs) {
     bool published = false;
-    QV_RETURN_IF_ERROR(BuildTag(spec, KeyList(spec.key_len), nullptr, &published));
+    const KeyList none(spec.key_len);
+    ListEntries entries(none);
+    QV_RETURN_IF_ERROR(BuildTag(spec, entries, &published));
   }
   QV_RETURN_IF_ERROR(pager_->Flush(true));
   return lock.Release();

@@ -24,6 +24,26 @@ void KeepFirstOfEachKey(KeyList* list) {
   list->recnos.resize(out);
 }
 
+// The sort order visits the key arrays at random: fetch a few entries ahead
+// so that the memory latency overlaps the page building.
+Status ListEntries::ForEach(const EntryVisitor& visit) {
+  const size_t n = list_.size();
+  const size_t len = list_.key_len;
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < n; ++i) {
+    if (order_ != nullptr && i + kAhead < n) {
+      const size_t ahead = (*order_)[i + kAhead];
+      const char* key = list_.keys.data() + ahead * len;
+      __builtin_prefetch(key);
+      __builtin_prefetch(key + len - 1);  // a key may span two cache lines
+      __builtin_prefetch(list_.recnos.data() + ahead);
+    }
+    const size_t at = order_ != nullptr ? (*order_)[i] : i;
+    QV_RETURN_IF_ERROR(visit(list_.key(at), list_.recnos[at]));
+  }
+  return Status::OK();
+}
+
 TreeBuilder::TreeBuilder(Pager& pager, size_t key_len, uint8_t fill)
     : pager_(pager),
       key_len_(key_len),

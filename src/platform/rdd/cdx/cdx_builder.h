@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,31 @@ std::vector<uint32_t> SortOrder(const KeyList& list);
 void SortKeys(KeyList* list);
 // Keeps only the first (lowest-record) entry of each key. REQUIRES: sorted.
 void KeepFirstOfEachKey(KeyList* list);
+
+using EntryVisitor = std::function<Status(std::string_view key, uint32_t recno)>;
+
+// The entries of a tag build, handed out in tag order.
+class SortedEntries {
+ public:
+  virtual ~SortedEntries() = default;
+  virtual size_t key_len() const = 0;
+  // Calls visit for each entry in order; stops at its first error.
+  virtual Status ForEach(const EntryVisitor& visit) = 0;
+};
+
+// A key list taken in the order order lists (SortOrder), or as it stands
+// when order is null.
+class ListEntries : public SortedEntries {
+ public:
+  explicit ListEntries(const KeyList& list, const std::vector<uint32_t>* order = nullptr)
+      : list_(list), order_(order) {}
+  size_t key_len() const override { return list_.key_len; }
+  Status ForEach(const EntryVisitor& visit) override;
+
+ private:
+  const KeyList& list_;
+  const std::vector<uint32_t>* order_;
+};
 
 // Writes a tree into free pages of the pager's file, then at its end.
 class TreeBuilder {

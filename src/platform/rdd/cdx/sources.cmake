@@ -7,6 +7,7 @@ set(QV_CDX_SOURCES
   cdx/cdx_cursor.cpp
   cdx/cdx_key.cpp
   cdx/cdx_key_sort.cpp
+  cdx/cdx_key_sorter.cpp
   cdx/cdx_node.cpp
   cdx/cdx_pager.cpp
   cdx/cdx_tag.cpp

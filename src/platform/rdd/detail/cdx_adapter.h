@@ -88,8 +88,7 @@ class CdxOrderBag : public OrderBag {
                     std::vector<std::string>* notes);
   Status MaintainUnique(CdxOrder& order, uint32_t recno, const std::string* old_key,
                         const std::string* new_key);
-  Status AddAndReload(const cdx::TagSpec& spec, const cdx::KeyList& keys,
-                      const std::vector<uint32_t>& sorted);
+  Status AddAndReload(const cdx::TagSpec& spec, cdx::SortedEntries& entries);
 
   Table& table_;
   std::unique_ptr<cdx::Bag> bag_;
@@ -99,8 +98,11 @@ class CdxOrderBag : public OrderBag {
   uint64_t stamp_ = 0;                             // counts writes to the tags
 };
 
-// Keys of every record of table that expr includes, in record order;
-// progress (may be empty) is asked every 10 records.
+// Visits the key of every record of table that expr includes, in record
+// order; progress (may be empty) is asked every 10 records.
+Status ForEachKey(Table& table, KeyExpr& expr, const BuildProgress& progress,
+                  const cdx::EntryVisitor& visit);
+// The same keys gathered in a list.
 Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys,
                    const BuildProgress& progress);
 
