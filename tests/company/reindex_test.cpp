@@ -152,7 +152,10 @@ TEST_F(ReindexTest, AllDataFilesArePackedAndEveryBagRebuilt) {
   EXPECT_TRUE(testing::CheckFaults(f.Data("terms.dbf")).empty());
   // The message bar keeps saying what the run did.
   ASSERT_FALSE(f.Lines("STATUS").empty());
-  EXPECT_EQ(f.Lines("STATUS").back(), "STATUS\tRe-indexed: TODO");
+  const std::string done = f.Lines("STATUS").back();
+  EXPECT_EQ(done.rfind("STATUS\tRe-indexed: ", 0), 0u) << done;
+  EXPECT_NE(done.find(" index bags rebuilt"), std::string::npos) << done;
+  EXPECT_EQ(done.find("not re-indexed"), std::string::npos) << done;
   // The work list stays in the data folder, every processed row marked.
   EXPECT_FALSE(ReadTable(f.Data("tftemm1.dbf")).empty());
   EXPECT_NE(f.ctx().workspace().AreaOf("COMPANY"), 0) << "the standard tables are reopened";
@@ -246,7 +249,9 @@ TEST_F(ReindexTest, ATableHeldElsewhereIsSkippedWithAWarning) {
   EXPECT_TRUE(warned);
   EXPECT_FALSE(fs_::exists(f.Data(std::string(kCo) + "/GLM.1"))) << "its semaphore is released";
   ASSERT_FALSE(f.Lines("STATUS").empty());
-  EXPECT_EQ(f.Lines("STATUS").back(), "STATUS\tRe-indexed: TODO");
+  const std::string done = f.Lines("STATUS").back();
+  EXPECT_EQ(done.rfind("STATUS\tRe-indexed: ", 0), 0u) << done;
+  EXPECT_NE(done.find(", 1 not re-indexed"), std::string::npos) << done;
 }
 
 TEST_F(ReindexTest, TheMetersCancelStopsOneBagAndTheRunGoesOn) {
