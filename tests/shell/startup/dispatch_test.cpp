@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/messages/command_end.h"
+#include "shell/messages/msg.h"
 #include "shell/startup/main_proc.h"
 #include "startup_fixture.h"
 
@@ -66,8 +67,12 @@ TEST_F(DispatchTest, StatusLineShowsUntilTheCommandEnds) {
 // back. The next progress message opens the note again.
 TEST_F(DispatchTest, NotesCloseWhenTheirCommandReturnsToTheMenu) {
   Command("NOTES", [this] {
-    rt::Call(session_, "MSG", {rt::Value::Int(0), rt::Value("Installing MsBackup...."), "D"});
-    rt::Call(session_, "MSG", {rt::Value::Int(0), rt::Value("Packing"), "C"});
+    for (auto [text, mode] : {std::pair{"Installing MsBackup....", "D"}, std::pair{"Packing", "C"}}) {
+      MsgArgs note;
+      note.text = text;
+      note.mode = mode;
+      Msg(ctx_, note);
+    }
   });
   Run({Choose("Install>Notes"), Choose("Install>Notes")});
   const std::vector<std::string> once = {"SHOW\tMSGCONT\tconversion of", "SHOW\tMSGCANCEL\tWorking",
