@@ -50,8 +50,7 @@ std::shared_ptr<gui::Dialog> NewSelectDialog(tables::Context& ctx,
       for (int n : l->Selections()) selections->push_back(l->items[static_cast<size_t>(n - 1)]);
     }
   };
-  for (const auto& [id, letter] :
-       {std::pair{1, " "}, std::pair{102, "P"}, std::pair{103, "C"}, std::pair{104, "A"}}) {
+  for (const auto& [id, letter] : {std::pair{1, " "}, std::pair{102, "P"}}) {
     gui::Control* button = dialog->Find(id);
     if (button == nullptr) continue;
     button->action = [&session, result, choice = std::string(letter)](gui::Dialog& d) {

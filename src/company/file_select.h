@@ -1,7 +1,9 @@
 // MSB_SELECT: the file selection dialog "DX" of the re-index. A
-// multi-selection list of the files and six buttons: re-index, print
-// structures, copy, append, select/deselect all, cancel. XCANCEL is set
-// while it is open and cleared by the four choices, so closing it any other
+// multi-selection list of the files and four buttons: re-index, print
+// structures, select/deselect all, cancel. Copying or appending the tables
+// of another company is not offered: no source company can be chosen, so
+// those buttons would close the dialog and change nothing. XCANCEL is set
+// while it is open and cleared by the two choices, so closing it any other
 // way is a cancel (CANCELIT tells the user).
 #pragma once
 
@@ -18,14 +20,12 @@ namespace qv::company {
 inline constexpr std::pair<int, const char*> kSelectButtonTexts[] = {
     {1, "Exit and re-index selected files."},
     {102, "Print Structure and Dictionary for Selected"},
-    {103, "Copy the Selected Files From Another Company to This Company"},
-    {104, "Append the Selected Files From Another Company to This Company"},
     {105, "Select/Deselect All Files for Reindex"},
 };
 
 // The dialog ready to run: items listed, buttons wired. result receives
-// " ", "P", "C" or "A" from the four choices; selections the chosen item
-// texts whichever way the dialog closes.
+// " " or "P" from the two choices; selections the chosen item texts
+// whichever way the dialog closes.
 std::shared_ptr<gui::Dialog> NewSelectDialog(tables::Context& ctx,
                                              const std::vector<std::string>& items,
                                              std::shared_ptr<std::string> result,

@@ -9,6 +9,7 @@
 #include "platform/rdd/pack.h"
 #include "platform/runtime/procedures.h"
 #include "platform/runtime/text.h"
+#include "shell/messages/command_end.h"
 #include "tables/notices.h"
 #include "tables/semaphores.h"
 #include "tables/session_state.h"
@@ -24,6 +25,13 @@ using tables::SessionVar;
 using tables::TextVar;
 
 constexpr char kPackAlias[] = "pack_6";
+
+// What the run did, for the line the message bar shows at its end.
+struct Tally {
+  int tables = 0;   // tables whose bags were rebuilt
+  int bags = 0;     // bag files rebuilt (numbered variants each count)
+  int skipped = 0;  // tables or variants warned about as not re-indexed
+};
 
 // One dictionary row of the work list, as the walk reads it.
 struct Row {
@@ -71,7 +79,8 @@ rdd::WorkArea* OpenForMaintenance(tables::Context& ctx, const std::string& table
   return ctx.workspace().Area();
 }
 
-void Warn(tables::Context& ctx, const std::string& name) {
+void Warn(tables::Context& ctx, const std::string& name, Tally& tally) {
+  ++tally.skipped;
   tables::Inform(ctx, "Warning..." + name + " not reindexed.", 475);
 }
 
@@ -81,13 +90,13 @@ void PackOpen(tables::Context& ctx, rdd::WorkArea& area, const std::string& tabl
 
 // Step 5.3 (and the pack of 5.2 for the variants): every numbered variant
 // that exists; one held elsewhere is skipped with the warning.
-void PackVariants(tables::Context& ctx, const Row& row) {
+void PackVariants(tables::Context& ctx, const Row& row, Tally& tally) {
   for (int digit = 0; digit <= 9; ++digit) {
     const std::string variant = VariantName(row.table, row.company, digit);
     if (!ctx.fs().Exists(variant + ".dbf")) continue;
     rdd::WorkArea* area = OpenForMaintenance(ctx, variant, "");
     if (area == nullptr) {
-      Warn(ctx, VariantName(row.file, row.company, digit));
+      Warn(ctx, VariantName(row.file, row.company, digit), tally);
       continue;
     }
     PackOpen(ctx, *area, variant);
@@ -97,22 +106,23 @@ void PackVariants(tables::Context& ctx, const Row& row) {
 
 // Step 5.4.2-3 for one table file: the bag rebuilt with the row's key.
 void IndexOne(tables::Context& ctx, const std::string& table, std::string_view alias,
-              std::string_view shown, const std::string& bag, const Row& row) {
+              std::string_view shown, const std::string& bag, const Row& row, Tally& tally) {
   rdd::WorkArea* area = OpenForMaintenance(ctx, table, alias);
   if (area == nullptr) {
-    Warn(ctx, std::string(shown));
+    Warn(ctx, std::string(shown), tally);
     return;
   }
   const std::string key = CompleteFieldKey(row.key, area->FieldName(2));
   if (IndexInMeter(ctx, *area, shown, key, bag, row.condition).ok()) {
     tables::WriteOrReport(ctx, kPackArea, [area] { return area->Commit(); });
+    ++tally.bags;
   }
   ClosePackArea(ctx);
 }
 
 // Steps 5.2-5.4 for the table of the current (marked) row. Leaves the work
 // list at the row after the table's last bag row handled.
-void ProcessTable(tables::Context& ctx, rdd::WorkArea& list) {
+void ProcessTable(tables::Context& ctx, rdd::WorkArea& list, Tally& tally) {
   rt::Session& session = ctx.session();
   rdd::Workspace& ws = ctx.workspace();
   const int list_area = ws.current();
@@ -126,7 +136,7 @@ void ProcessTable(tables::Context& ctx, rdd::WorkArea& list) {
     if (area == nullptr) {
       tables::UnlockIt(ctx);
       ClosePackArea(ctx);
-      Warn(ctx, first.file);
+      Warn(ctx, first.file, tally);
       (void)ws.SelectArea(list_area);  // fails only for a number out of range
       (void)list.Skip(1);  // when the list cannot be read, the caller sees it stay and stops
       return;
@@ -134,8 +144,9 @@ void ProcessTable(tables::Context& ctx, rdd::WorkArea& list) {
     PackOpen(ctx, *area, first.table);
     ClosePackArea(ctx);
   }
-  if (first.loop) PackVariants(ctx, first);
+  if (first.loop) PackVariants(ctx, first, tally);
   (void)ws.SelectArea(list_area);  // fails only for a number out of range
+  const int bags_before = tally.bags;
   bool first_row = true;
   while (!list.Eof()) {
     const Row row = ReadRow(ctx, list);
@@ -145,13 +156,13 @@ void ProcessTable(tables::Context& ctx, rdd::WorkArea& list) {
     }
     const std::string bag = row.Folder(ctx) + row.bag;
     if (ctx.fs().Exists(row.table + ".dbf"))
-      IndexOne(ctx, row.table, kPackAlias, row.file, bag, row);
+      IndexOne(ctx, row.table, kPackAlias, row.file, bag, row, tally);
     if (row.loop) {
       for (int digit = 0; digit <= 9; ++digit) {
         const std::string variant = VariantName(row.table, row.company, digit);
         if (!ctx.fs().Exists(variant + ".dbf")) continue;
         IndexOne(ctx, variant, "", VariantName(row.file, row.company, digit),
-                 VariantName(bag, row.company, digit), row);
+                 VariantName(bag, row.company, digit), row, tally);
       }
     }
     if (first_row) tables::UnlockIt(ctx);
@@ -159,6 +170,11 @@ void ProcessTable(tables::Context& ctx, rdd::WorkArea& list) {
     (void)ws.SelectArea(list_area);  // fails only for a number out of range
     if (!list.Skip(1).ok()) break;   // the list cannot be read: the caller stops
   }
+  if (tally.bags > bags_before) ++tally.tables;
+}
+
+std::string Plural(int n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 }  // namespace
@@ -168,6 +184,7 @@ void ReindexMarkedTables(tables::Context& ctx) {
   const int list_area = ws.current();
   rdd::WorkArea* list = ws.Area();
   if (list == nullptr) return;
+  Tally tally;
   // A work list that cannot be read (a failing disk) does not move: stop
   // there rather than handle its row again and again.
   for (uint32_t at = 0; !list->Eof() && list->RecNo() != at;) {
@@ -177,9 +194,13 @@ void ReindexMarkedTables(tables::Context& ctx) {
       SkipWhile(*list, [&] { return SameTable(*list, file); });
       continue;
     }
-    ProcessTable(ctx, *list);
+    ProcessTable(ctx, *list, tally);
     (void)ws.SelectArea(list_area);  // fails only for a number out of range
   }
+  std::string done = "Re-indexed: " + Plural(tally.tables, "table", "tables") + ", " +
+                     Plural(tally.bags, "index bag", "index bags") + " rebuilt";
+  if (tally.skipped > 0) done += ", " + std::to_string(tally.skipped) + " not re-indexed";
+  shell::SayDone(ctx, done);
 }
 
 void PrintMarkedStructures(tables::Context& ctx) {
@@ -188,6 +209,7 @@ void PrintMarkedStructures(tables::Context& ctx) {
   const int list_area = ws.current();
   rdd::WorkArea* list = ws.Area();
   if (list == nullptr) return;
+  int printed = 0;
   for (uint32_t at = 0; !list->Eof() && list->RecNo() != at;) {  // as above
     at = list->RecNo();
     const Row row = ReadRow(ctx, *list);
@@ -200,11 +222,13 @@ void PrintMarkedStructures(tables::Context& ctx) {
         SessionVar(session, "FILENM") = Value(row.file);
         rt::Call(session, "PRINTSTRU", {});
         ClosePackArea(ctx);
+        ++printed;
       }
       (void)ws.SelectArea(list_area);  // fails only for a number out of range
     }
     SkipWhile(*list, [&] { return SameTable(*list, row.file); });
   }
+  shell::SayDone(ctx, "Structures printed: " + Plural(printed, "table", "tables"));
 }
 
 }  // namespace qv::company

@@ -1,9 +1,12 @@
 #include "print/data_dict.h"
 
+#include <set>
+
 #include "platform/rdd/bulk.h"
 #include "platform/rdd/orders.h"
 #include "platform/runtime/text.h"
 #include "print/disk_step.h"
+#include "shell/messages/command_end.h"
 #include "tables/seek.h"
 #include "tables/table_writes.h"
 #include "tables/usit.h"
@@ -114,6 +117,7 @@ bool BuildDataDict(tables::Context& ctx) {
   if (!tables::Usit(ctx, "filedict")) return false;
   rdd::WorkArea& files = *ws.Area();
   bool completed = true;
+  std::set<std::string> described;
   for (Status s = files.GoTop(); s.ok() && !files.Eof(); s = files.Skip(1)) {
     if (tables::FieldText(files, "FDBACKUP") == "I") continue;
     const std::string table(rt::RTrim(tables::FieldText(files, "FDFILE")));
@@ -122,11 +126,17 @@ bool BuildDataDict(tables::Context& ctx) {
       completed = false;
       break;
     }
+    described.insert(table);
   }
   if (completed && tables::Usit(ctx, "DATAPREV")) {
     completed = CarryOver(ctx, dict_area);
   }
   (void)ws.SelectArea(dict_area);  // fails only for a number out of range
+  Result<uint32_t> fields = ws.Area(dict_area)->RecCount();
+  shell::SayDone(ctx, std::string(completed ? "Data dictionary rebuilt: "
+                                            : "Data dictionary rebuild stopped: ") +
+                          std::to_string(fields.ok() ? *fields : 0) + " fields of " +
+                          std::to_string(described.size()) + " tables");
   return completed;
 }
 

@@ -22,7 +22,8 @@ namespace qv::print {
 // BUILDDATADICT: true, leaving datadict, filedict and DATAPREV open with
 // datadict selected. False when datadict or filedict could not be opened
 // (USIT has told the user) or the user gave up a step that failed on the
-// disk; datadict then holds what was written so far.
+// disk; datadict then holds what was written so far. Either way the
+// message bar says how many fields of how many tables datadict holds.
 bool BuildDataDict(tables::Context& ctx);
 
 }  // namespace qv::print

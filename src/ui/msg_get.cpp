@@ -72,6 +72,20 @@ bool MsgGetStart(gui::Dialog& dialog, std::string_view prompt) {
   return true;
 }
 
+bool ShowQuestion(gui::Dialog& dialog, std::string_view question) {
+  if (rt::AllTrim(question).empty()) return true;
+  constexpr int kBand = 22;  // one line of the entry font and a gap
+  for (gui::Control& c : dialog.controls()) c.rect.y += kBand;
+  dialog.rect.height += kBand;
+  gui::Control label;
+  label.kind = gui::ControlKind::kStatic;
+  label.caption = std::string(rt::AllTrim(question));
+  const int x = gui::TextColumnToPixels(1);
+  label.rect = gui::Rect{x, 4, dialog.rect.width - 2 * x, kBand - 6};
+  dialog.Add(std::move(label));
+  return true;
+}
+
 bool MsgGet(gui::Gui& gui, const MsgGetRequest& request, rt::Value& value) {
   const std::string name = EntryTemplateFor(value);
   if (name.empty()) return false;
@@ -100,7 +114,10 @@ bool MsgGet(gui::Gui& gui, const MsgGetRequest& request, rt::Value& value) {
     d.End();
   };
   const std::string prompt = request.prompt;
-  dialog.on_start = [prompt](gui::Dialog& d) { MsgGetStart(d, prompt); };
+  dialog.on_start = [prompt, question = request.title](gui::Dialog& d) {
+    MsgGetStart(d, prompt);
+    ShowQuestion(d, question);
+  };
   dialog.focus_id = kField;
   dialog.centred = true;
 

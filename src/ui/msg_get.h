@@ -1,5 +1,6 @@
 // The one-field value prompt: a dialog from the entry template that fits the
-// value's type, with an optional prompt label. Enter in the field, the
+// value's type, with an optional prompt label and the question (its title)
+// over the field, where the eye is. Enter in the field, the
 // confirm button and Escape confirm (Escape stores the edited value too);
 // the Cancel button and the close box cancel.
 #pragma once
@@ -24,7 +25,7 @@ std::string EntryTemplateFor(const rt::Value& value);
 gui::Font EntryFont();
 
 struct MsgGetRequest {
-  std::string title;
+  std::string title;    // the question; also shown above the field unless blank
   std::string prompt;   // "" or blank: no label
   std::string picture;  // "" for none
   gui::Font font = EntryFont();
@@ -42,5 +43,10 @@ bool MsgGetCh(gui::Gui& gui, gui::Dialog& dialog, bool& cancel);
 // The start action: a prompt that is not blank becomes a label at row 0.45,
 // column 1, ending before the entry field. Returns true.
 bool MsgGetStart(gui::Dialog& dialog, std::string_view prompt);
+
+// Puts a question that is not blank in a band of its own at the top of the
+// dialog: everything placed so far moves down and the dialog grows by the
+// band's height. Returns true.
+bool ShowQuestion(gui::Dialog& dialog, std::string_view question);
 
 }  // namespace qv::ui

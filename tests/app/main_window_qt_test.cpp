@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -60,7 +62,7 @@ TEST(MainWindowQt, ShowsTheSampleMediaMenu) {
   });
   rt::Call(session, "MAIN", {});
   EXPECT_EQ(title, "  Install    Quorvanta Scheduler");
-  EXPECT_EQ(bar, (std::vector<std::string>{"Install", "Conversion", "Company", "Help"}));
+  EXPECT_EQ(bar, (std::vector<std::string>{"&Install", "&Conversion", "C&ompany", "&Help"}));
   EXPECT_EQ(message, "Quorvanta Scheduler setup: choose a task from the menu");
   EXPECT_TRUE(menu_enabled);
   EXPECT_EQ(session.settings().exit_code, 1);
@@ -89,7 +91,7 @@ TEST(MainWindowQt, ExitThroughTheMenu) {
     QTimer::singleShot(50, [&] {
       ASSERT_NE(gui.main_frame(), nullptr);
       for (QAction* a : gui.main_frame()->findChildren<QAction*>()) {
-        if (a->text() == "Exit") {
+        if (QString(a->text()).remove('&') == "Exit") {
           chosen = true;
           a->trigger();
         }
@@ -100,6 +102,65 @@ TEST(MainWindowQt, ExitThroughTheMenu) {
     EXPECT_TRUE(chosen) << answer;
     EXPECT_EQ(code, std::string(answer) == "yes" ? 0 : 1) << answer;
   }
+}
+
+// A command's progress note stands on the main window, below the menu and
+// clear of its picture, while the command runs, and is gone once the
+// command is back at the menu. Screenshots: note_during_command.png,
+// note_after_command.png.
+TEST(MainWindowQt, ANoteLastsAsLongAsItsCommand) {
+  gui::testing::TestApp();
+  qv::testing::TempDir dir;
+  std::unique_ptr<fs::Env> env = fs::NewHostEnv();
+  ASSERT_TRUE(env->MakeDir(dir.Sub("d")).ok());
+  ASSERT_TRUE(env->MakeDir(dir.Sub("d/exe")).ok());
+  qv::testing::WriteHostFile(dir.Sub("d/exe/ctl3d.dll"), "3-D controls (test)");
+  shell::testing::WriteMenuTable(
+      *env, dir.Sub("d/menuset.dbf"),
+      {{"Tools", "", ""}, {"  Backup utility", "", R"({|| CHECK_PASS("NOTE_TEST")})"}});
+  fs::WinFs win_fs = Drives(*env, dir, "d");
+  rt::Session session(rt::Clock::Frozen(rt::Date::FromYmd(2026, 12, 11), 9 * 3600));
+  gui::QtGui gui(gui::GuiOptions{}, gui::QtOptions{});
+  QRect note, text, menu, work;
+  bool note_after = true;
+  session.procedures().Register("NOTE_TEST", [&](rt::Session& s, std::span<rt::Value>) {
+    rt::Call(s, "MSG", {rt::Value::Int(0), rt::Value("Installing MsBackup...."), rt::Value("D")});
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QDialog*>(w);
+      if (d == nullptr || !d->isVisible()) continue;
+      note = d->geometry();
+      for (QLabel* label : d->findChildren<QLabel*>()) {
+        if (label->text() == "Installing MsBackup....") text = label->geometry();
+      }
+    }
+    gui::testing::SaveScreen("note_during_command");
+    return rt::Value(true);
+  });
+  QTimer::singleShot(50, [&] {
+    gui::MainFrame* frame = gui.main_frame();
+    ASSERT_NE(frame, nullptr);
+    menu = QRect(frame->menuBar()->mapToGlobal(QPoint(0, 0)), frame->menuBar()->size());
+    work = QRect(frame->centralWidget()->mapToGlobal(QPoint(0, 0)), frame->centralWidget()->size());
+    for (QAction* a : frame->findChildren<QAction*>()) {
+      if (QString(a->text()).remove('&') == "Backup utility") a->trigger();
+    }
+    QApplication::processEvents();
+    note_after = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible()) note_after = true;
+    }
+    gui::testing::SaveScreen("note_after_command");
+    frame->close();
+  });
+  RunWithWindows(session, win_fs, gui);
+  ASSERT_FALSE(note.isEmpty()) << "the command showed no note";
+  EXPECT_FALSE(note.intersects(menu)) << "the note covers the menu bar";
+  EXPECT_TRUE(work.contains(note.center()));
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_GE(text.left(), 10 + 32) << "the text overlaps the picture";
+  EXPECT_LT(text.right(), note.width()) << "the text runs off the note's right edge";
+  EXPECT_FALSE(note_after) << "the note outlived its command";
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(ReindexQt, TheSelectionDialogAndTheMeter) {
   EXPECT_TRUE(std::filesystem::exists(meter_shot));
   ASSERT_FALSE(items.empty());
   EXPECT_EQ(items.front().rfind("DATADICT Field Dictionary", 0), 0u) << items.front();
-  EXPECT_EQ(buttons.size(), 6u);
+  EXPECT_EQ(buttons.size(), 4u);
   for (const auto& r : ReadTable(f.Data("5.co/glm.dbf"))) EXPECT_FALSE(r.deleted);
   EXPECT_TRUE(testing::CheckFaults(f.Data("5.co/glm.dbf")).empty());
 }

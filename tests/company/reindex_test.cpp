@@ -1,14 +1,16 @@
 // The re-index on a company set up from the built media and filled with
 // live and deleted records: what each mode packs, every bag rebuilt with the
 // dictionary's key (checked against the records tag by tag), the FIELD(
-// key, numbered variants, a table held elsewhere, the meter's Cancel, and
-// the selection dialog's Cancel, Copy and Append.
+// key, numbered variants, a table held elsewhere, the meter's Cancel, the
+// selection dialog's Cancel (it offers no Copy or Append), and the line the
+// message bar keeps saying what the run did.
 #include "company/reindex.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "company/file_select.h"
 #include "company_fixture.h"
 #include "platform/rdd/cdx_order_bag.h"
 #include "platform/rdd/table.h"
@@ -148,6 +150,12 @@ TEST_F(ReindexTest, AllDataFilesArePackedAndEveryBagRebuilt) {
   // A product table of the data folder gets its bag there.
   EXPECT_EQ(testing::BagTags(f.Data("terms.cdx"))[0].second, "id");
   EXPECT_TRUE(testing::CheckFaults(f.Data("terms.dbf")).empty());
+  // The message bar keeps saying what the run did.
+  ASSERT_FALSE(f.Lines("STATUS").empty());
+  const std::string done = f.Lines("STATUS").back();
+  EXPECT_EQ(done.rfind("STATUS\tRe-indexed: ", 0), 0u) << done;
+  EXPECT_NE(done.find(" index bags rebuilt"), std::string::npos) << done;
+  EXPECT_EQ(done.find("not re-indexed"), std::string::npos) << done;
   // The work list stays in the data folder, every processed row marked.
   EXPECT_FALSE(ReadTable(f.Data("tftemm1.dbf")).empty());
   EXPECT_NE(f.ctx().workspace().AreaOf("COMPANY"), 0) << "the standard tables are reopened";
@@ -167,8 +175,6 @@ TEST_F(ReindexTest, EachModeChoosesItsTables) {
       {"H", {}, {"glm", "clm", "inv", "inven", "cr"}},
       {"N", {"select " + SelectItems({"glm", "costctr"}), "ok"}, {"glm", "costctr"}},
       {"N", {"select " + SelectItems({"glm"}), "cancel"}, {}},
-      {"N", {"select " + SelectItems({"glm"}), "button 103"}, {}},
-      {"N", {"select " + SelectItems({"glm"}), "button 104"}, {}},
       {"N", {"button 105", "ok"}, {"glm", "clm", "inv", "inven", "costctr", "types", "cr"}},
       {"I", {}, {}},
       {"Q", {}, {}},
@@ -190,20 +196,21 @@ TEST_F(ReindexTest, EachModeChoosesItsTables) {
       EXPECT_FALSE(fs_::exists(Bag("invcons"))) << "rows of class I are not in this list";
     }
   }
-  // Copy and Append leave the other companies listed in ms.
-  const int ms = f.ctx().workspace().AreaOf("MS");
-  EXPECT_EQ(ms, 0) << "the last case closed everything";
+  EXPECT_EQ(f.ctx().workspace().AreaOf("MS"), 0) << "the last case closed everything";
 }
 
-TEST_F(ReindexTest, CopyAndAppendEndWithTheOtherCompaniesListed) {
-  Answer("button 103");
-  f.Reindex("N");
-  const int ms = f.ctx().workspace().AreaOf("MS");
-  ASSERT_NE(ms, 0) << "ms stays open";
-  EXPECT_FALSE(f.ctx().workspace().Area(ms)->FilterText().empty());
-  EXPECT_NE(f.ctx().workspace().AreaOf("COMPANY"), 0);
-  EXPECT_EQ(f.ctx().workspace().AreaOf("TFTEMM"), 0);
-  EXPECT_TRUE(PackedOnes().empty());
+// No source company can be chosen, so the list offers no Copy From or
+// Append From that would close it and change nothing.
+TEST_F(ReindexTest, TheSelectionDialogOffersNoCopyOrAppend) {
+  auto result = std::make_shared<std::string>();
+  auto picked = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<gui::Dialog> dialog = NewSelectDialog(f.ctx(), {"glm"}, result, picked);
+  ASSERT_NE(dialog, nullptr);
+  std::vector<int> buttons;
+  for (const gui::Control& c : dialog->controls()) {
+    if (c.kind == gui::ControlKind::kButton) buttons.push_back(c.id);
+  }
+  EXPECT_EQ(buttons, (std::vector<int>{1, 102, 105, 2}));
 }
 
 TEST_F(ReindexTest, LockFilesChooseEveryTableWhoseNameBeginsWithThem) {
@@ -241,6 +248,10 @@ TEST_F(ReindexTest, ATableHeldElsewhereIsSkippedWithAWarning) {
   }
   EXPECT_TRUE(warned);
   EXPECT_FALSE(fs_::exists(f.Data(std::string(kCo) + "/GLM.1"))) << "its semaphore is released";
+  ASSERT_FALSE(f.Lines("STATUS").empty());
+  const std::string done = f.Lines("STATUS").back();
+  EXPECT_EQ(done.rfind("STATUS\tRe-indexed: ", 0), 0u) << done;
+  EXPECT_NE(done.find(", 1 not re-indexed"), std::string::npos) << done;
 }
 
 TEST_F(ReindexTest, TheMetersCancelStopsOneBagAndTheRunGoesOn) {
@@ -281,6 +292,7 @@ TEST_F(ReindexTest, PrintStructuresOfThePickedTables) {
   EXPECT_NE(all.find("Printing Structure for Cost Centers"), std::string::npos);
   EXPECT_NE(all.find("STRUCTURE for database 2.co\\\\glm:   Chart of Accounts"), std::string::npos)
       << "the title names the company's table and its description";
+  EXPECT_EQ(f.Lines("STATUS").back(), "STATUS\tStructures printed: 2 tables");
 }
 
 TEST(ReindexKeys, FieldKeysAndVariantNames) {

@@ -4,6 +4,7 @@
 // right mode key and the variables the command expects.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -190,12 +191,39 @@ TEST(MenuTable, EveryActionCompilesAndReachesItsCommand) {
   for (const char* e : expected) EXPECT_TRUE(reached.count(e)) << e << " is not reachable";
 }
 
+// The caption as shown: the accelerator's "&" dropped.
+std::string Shown(std::string caption) {
+  std::erase(caption, '&');
+  return caption;
+}
+
 size_t RowOf(const std::vector<MenuRow>& rows, const std::string& caption) {
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (TrimSpace(rows[i].caption) == caption) return i;
+    if (TrimSpace(Shown(rows[i].caption)) == caption) return i;
   }
   ADD_FAILURE() << "no row " << caption;
   return 0;
+}
+
+// Every menu and row can be reached from the keyboard: each caption marks
+// its Alt+letter with "&", and no two items of one menu share a letter.
+TEST(MenuTable, EveryCaptionHasItsOwnAcceleratorInItsMenu) {
+  MediaSources media("cd");
+  std::vector<MenuRow> rows = ReadMenu(*media.Table("", "menuset"));
+  std::vector<std::set<char>> taken;  // per open menu level
+  for (const MenuRow& r : rows) {
+    if (r.separator) continue;
+    SCOPED_TRACE(r.caption);
+    const size_t level = static_cast<size_t>(r.level);
+    taken.resize(level + 1);  // a deeper row opens a menu, a shallower one closes them
+    const size_t mark = r.caption.find('&');
+    ASSERT_NE(mark, std::string::npos) << "no accelerator";
+    ASSERT_LT(mark + 1, r.caption.size());
+    const char letter =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(r.caption[mark + 1])));
+    EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(letter)));
+    EXPECT_TRUE(taken[level].insert(letter).second) << letter << " is taken in this menu";
+  }
 }
 
 TEST(MenuTable, CompanySetupAsksCodeAndDateFirst) {

@@ -170,7 +170,12 @@ TEST_F(DataDictTest, SkipsListsTwiceAndMatchesNamesAsStored) {
                                      "beta.C D8,0 Date/When",
                                      "gamma.G L1,0 /",
                                  }));
-  EXPECT_TRUE(Events(Take(), "ERROR").empty());
+  const std::vector<std::string> lines = Take();
+  EXPECT_TRUE(Events(lines, "ERROR").empty());
+  // Not a box: one line in the message bar says what was rebuilt.
+  EXPECT_EQ(Events(lines, "STATUS"),
+            std::vector<std::string>{"Data dictionary rebuilt: 5 fields of 3 tables"});
+  EXPECT_TRUE(Events(lines, "MESSAGE").empty());
 }
 
 // The dictionary named in lower case is described like any other table,

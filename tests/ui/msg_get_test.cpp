@@ -82,11 +82,11 @@ TEST(MsgGetTest, TranscriptShowsTitleLabelAndValueBeforeAndAfter) {
   rt::Value value(rt::Date::FromYmd(2026, 12, 11));
   EXPECT_TRUE(MsgGet(f.gui, MsgGetRequest{"Enter the date", "Date:", "", EntryFont()}, value));
   EXPECT_EQ(value.date(), rt::Date::FromYmd(1927, 1, 2));  // default window starts 1900
-  EXPECT_EQ(f.Lines(),
-            (std::vector<std::string>{"DIALOG\tMSGGET3\tEnter the date", "FIELD\t101\t12/11/26",
-                                      "LABEL\t0\tDate:", "ANSWER\tvalue 01/02/27", "ANSWER\tok",
-                                      "CLOSED\tMSGGET3\tbutton 1", "FIELD\t101\t01/02/27",
-                                      "LABEL\t0\tDate:"}));
+  EXPECT_EQ(f.Lines(), (std::vector<std::string>{
+                           "DIALOG\tMSGGET3\tEnter the date", "FIELD\t101\t12/11/26",
+                           "LABEL\t0\tDate:", "LABEL\t0\tEnter the date", "ANSWER\tvalue 01/02/27",
+                           "ANSWER\tok", "CLOSED\tMSGGET3\tbutton 1", "FIELD\t101\t01/02/27",
+                           "LABEL\t0\tDate:", "LABEL\t0\tEnter the date"}));
 }
 
 TEST(MsgGetTest, PictureAppliesToTypedText) {
@@ -101,7 +101,7 @@ TEST(MsgGetTest, PictureAppliesToTypedText) {
 TEST(MsgGetTest, BlankPromptShowsNoLabelAndOtherTypesShowNothing) {
   UiFixture f;
   rt::Value value("x");
-  EXPECT_TRUE(MsgGet(f.gui, MsgGetRequest{"T", "   ", "", EntryFont()}, value));
+  EXPECT_TRUE(MsgGet(f.gui, MsgGetRequest{"   ", "   ", "", EntryFont()}, value));
   for (const std::string& line : f.Lines()) EXPECT_NE(line.rfind("LABEL", 0), 0u) << line;
 
   UiFixture g;
@@ -124,6 +124,37 @@ TEST(MsgGetStartTest, LabelSitsAtRowPoint45ColumnOneBeforeTheField) {
   const size_t count = d.controls().size();
   MsgGetStart(d, "");
   EXPECT_EQ(d.controls().size(), count);
+}
+
+// The question stands above the field as well as in the title bar: its band
+// pushes the prompt, the field and the buttons down without overlapping them.
+TEST(MsgGetStartTest, TheQuestionGetsABandAboveThePromptAndTheField) {
+  gui::TemplateRegistry registry;
+  RegisterEntryTemplates(registry);
+  for (const char* name : {"MSGGET1", "MSGGET2", "MSGGET3"}) {
+    SCOPED_TRACE(name);
+    gui::Dialog d(*registry.Find(name));
+    const gui::Rect field = d.Find(101)->rect;
+    const int height = d.rect.height;
+    MsgGetStart(d, "Code:");
+    ShowQuestion(d, "  Which company do you want to work with?  ");
+    const gui::Control& question = d.controls().back();
+    EXPECT_EQ(question.caption, "Which company do you want to work with?");
+    const int band_end = question.rect.y + question.rect.height;
+    const int band = d.rect.height - height;
+    EXPECT_GT(band, 0);
+    EXPECT_EQ(d.Find(101)->rect.y, field.y + band);
+    for (const gui::Control& c : d.controls()) {
+      if (&c != &question) {
+        EXPECT_GE(c.rect.y, band_end) << c.caption;
+      }
+    }
+    EXPECT_LE(question.rect.x + question.rect.width, d.rect.width);
+  }
+  gui::Dialog blank(*registry.Find("MSGGET3"));
+  const size_t count = blank.controls().size();
+  ShowQuestion(blank, "   ");
+  EXPECT_EQ(blank.controls().size(), count);
 }
 
 TEST(MsgGetChTest, OnlyEnterDownClosesAndClearsTheFlag) {

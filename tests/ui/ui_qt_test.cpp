@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 
@@ -108,9 +109,82 @@ TEST_F(UiQtTest, MsgGetLabelsNeverClipTheirPrompt) {
     });
     rt::Value value = c.value;
     EXPECT_TRUE(MsgGet(gui, MsgGetRequest{"Prompt", c.prompt, "", EntryFont()}, value)) << c.name;
-    EXPECT_EQ(labels, 1) << c.name;
+    EXPECT_EQ(labels, 2) << c.name << ": the question and the prompt";
     EXPECT_TRUE(faults.empty()) << c.name << ": " << faults.front();
   }
+}
+
+// What a person sees of a value prompt: the question beside the field as
+// well as in the title bar, a date whole (not "/13/26") and a long value
+// from its start (not "heduler"). A screenshot of each in the build folder.
+TEST_F(UiQtTest, MsgGetShowsTheQuestionAndTheValueFromItsStart) {
+  struct Case {
+    const char* name;
+    rt::Value value;
+    const char* question;
+    const char* prompt;
+  };
+  std::string folder = "Quorvanta_Scheduler";
+  folder.resize(80, ' ');
+  const Case cases[] = {
+      {"msgget_working_date", rt::Value(rt::Date::FromYmd(2026, 12, 13)),
+       "Working date of the new company", "Working date:"},
+      {"msgget_company_code", rt::Value("   "), "Which company do you want to work with?",
+       "Company code:"},
+      {"msgget_long_value", rt::Value(folder), "Install in which folder?", "Folder:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shown;
+    bool whole = false, from_start = false, question = false;
+    WhenModalShown([&](QWidget* modal) {
+      QApplication::processEvents();
+      auto* edit = modal->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr);
+      shown = edit->text().toStdString();
+      const QString trimmed = edit->text().trimmed();
+      whole = edit->fontMetrics().horizontalAdvance(trimmed) <= edit->width() - 8;
+      // Focus selects the value; it must run from the start, not from
+      // wherever a cursor left at the end would scroll the field.
+      from_start = edit->hasSelectedText() ? edit->selectionStart() == 0
+                                           : edit->cursorPosition() == 0;
+      for (QLabel* label : modal->findChildren<QLabel*>()) {
+        if (label->text() != c.question) continue;
+        question = label->isVisible() && !label->geometry().intersects(edit->geometry());
+      }
+      SaveScreenshot(modal, c.name);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    rt::Value value = c.value;
+    EXPECT_TRUE(MsgGet(gui, MsgGetRequest{c.question, c.prompt, "", EntryFont()}, value));
+    EXPECT_TRUE(question) << "the question stands in the dialog, clear of the field";
+    EXPECT_TRUE(from_start) << shown;
+    if (std::string(c.name) != "msgget_long_value") {
+      EXPECT_TRUE(whole) << shown;
+    }
+  }
+}
+
+// The keyboard works in dialogs: Tab leaves the field for the next
+// control, and each button answers its Alt+letter.
+TEST_F(UiQtTest, MsgGetAnswersTabAndAltLetter) {
+  bool tabbed = false;
+  std::vector<std::string> mnemonics;
+  WhenModalShown([&](QWidget* modal) {
+    auto* edit = modal->findChild<QLineEdit*>();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    tabbed = !edit->hasFocus();
+    for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+      mnemonics.push_back(QKeySequence::mnemonic(b->text()).toString().toStdString());
+    }
+    QTest::mouseClick(ButtonNamed(modal, "&Cancel"), Qt::LeftButton);
+  });
+  rt::Value value("keep");
+  EXPECT_FALSE(MsgGet(gui, MsgGetRequest{"Code", "", "", EntryFont()}, value));
+  EXPECT_TRUE(tabbed);
+  EXPECT_EQ(mnemonics, (std::vector<std::string>{"Alt+X", "Alt+C"}));
+  EXPECT_EQ(value.str(), "keep");
 }
 
 TEST_F(UiQtTest, MsgGetEscapeConfirmsTheEditedValue) {

@@ -58,7 +58,7 @@ class TemplateRegistry {
 
 // The GUI layer's own templates: "MSGreturn" (label 101 and buttons 102, 103,
 // 104), "MSGCANCEL" (button 101) and "DX" (multi-selection list 101, buttons
-// 1, 2, 102-105).
+// 1, 2, 102 and 105).
 void RegisterLibraryTemplates(TemplateRegistry& registry);
 
 }  // namespace qv::gui

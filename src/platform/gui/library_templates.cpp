@@ -40,8 +40,7 @@ void RegisterLibraryTemplates(TemplateRegistry& registry) {
       8,
       {ControlTemplate{101, ControlKind::kMultiListBox, Rect{7, 7, 200, 176}, "", false},
        Button(1, 214, 7, 70, "&Re-index"), Button(102, 214, 27, 70, "&Print Structure"),
-       Button(103, 214, 47, 70, "C&opy From"), Button(104, 214, 67, 70, "&Append From"),
-       Button(105, 214, 97, 70, "&Select All"), Button(2, 214, 169, 70, "&Cancel")}});
+       Button(105, 214, 57, 70, "&Select All"), Button(2, 214, 169, 70, "&Cancel")}});
 }
 
 }  // namespace qv::gui

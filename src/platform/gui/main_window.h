@@ -73,4 +73,20 @@ const MenuItem* FindMenuItem(const std::vector<MenuItem>& menu,
 // "A>B>C" split at '>' and trimmed.
 std::vector<std::string> SplitMenuPath(std::string_view path);
 
+// Where a dialog, note or meter of width x height goes on screen: centred on
+// the main window's work area (the part below its menu bar and above its
+// message bar, in screen pixels), yet never higher than the area's top, so
+// that nothing covers the menu.
+Rect PlaceOnWorkArea(int width, int height, const Rect& work_area);
+
+// Gives every item of menu (and of its popups) an accelerator, marked '&'
+// before its letter, unique among its siblings: an item that has one keeps
+// it; the others take the first free letter that begins a word of the
+// caption, else the first free letter or digit of it. An item whose letters
+// are all taken stays without one.
+void AddAccelerators(std::vector<MenuItem>& menu);
+
+// The accelerator of a caption, upper case; 0 when it has none.
+char AcceleratorOf(std::string_view caption);
+
 }  // namespace qv::gui

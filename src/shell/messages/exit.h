@@ -22,9 +22,11 @@ void NormalDown(tables::Context& ctx);
 // The same for a caller already in NORMAL_DOWN's frame (the registry).
 void NormalDownInFrame(tables::Context& ctx);
 
-// CANCELNOW: asks message 234 ("Exit ZENTHOR Now. Y/N") with No as the
-// default. No: returns and nothing changes. Yes: NORMAL_DOWN, then throws
-// rt::QuitRequest with the exit code it set.
+// CANCELNOW: asks message 234 ("Exit Quorvanta setup?" in the message
+// table; the wording passed, "Exit ZENTHOR Now. Y/N", shows when the table
+// cannot be opened) with No as the default. No: returns and nothing
+// changes. Yes: NORMAL_DOWN, then throws rt::QuitRequest with the exit
+// code it set.
 void AskExitNow(tables::Context& ctx);
 
 // ABOUT: message 238 as an information box. Returns true.

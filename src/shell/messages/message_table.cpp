@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
@@ -12,15 +13,15 @@ namespace qv::shell {
 
 namespace {
 
-// TITLE of the record, trailing blanks removed; "" when the table did not
-// open or has no such record or field.
-std::string ReadTitle(tables::Context& ctx, AreaKeeper& keeper, double number) {
+// TITLE of the record, trailing blanks removed; "" when the table has no
+// such record or field, nullopt when it did not open.
+std::optional<std::string> ReadTitle(tables::Context& ctx, AreaKeeper& keeper, double number) {
   // A MESSAGE area still open would make USIT reopen it and release a
   // semaphore under the caller's RESOURCE; closing it first keeps RESOURCE.
   keeper.CloseMessageTable();
   const rt::Value opened = rt::Call(ctx.session(), "USIT", {rt::Value("message"), rt::Value("")});
   rdd::Workspace& ws = ctx.workspace();
-  if (!opened.IsLogical() || !opened.logical() || ws.Alias() != "MESSAGE") return std::string();
+  if (!opened.IsLogical() || !opened.logical() || ws.Alias() != "MESSAGE") return std::nullopt;
   rdd::WorkArea* area = ws.Area();
   const double recno = std::trunc(number);
   if (recno < 1 || recno > std::numeric_limits<uint32_t>::max()) return std::string();
@@ -62,10 +63,16 @@ std::string NeedsDescription(double number) {
   return std::string(kNeedsDescription) + rt::Str(number, 10, 0);
 }
 
-std::string NumberedMessage(tables::Context& ctx, AreaKeeper& keeper, double number) {
-  const std::string title = ReadTitle(ctx, keeper, number);
+std::string NumberedMessage(tables::Context& ctx, AreaKeeper& keeper, double number,
+                            std::string_view fallback) {
+  const std::optional<std::string> title = ReadTitle(ctx, keeper, number);
   keeper.Reselect();
-  std::string text = title.empty() ? NeedsDescription(number) : EvaluateTitle(ctx, title, number);
+  std::string text;
+  if (!title.has_value()) {
+    text = rt::AllTrim(fallback).empty() ? NeedsDescription(number) : std::string(fallback);
+  } else {
+    text = title->empty() ? NeedsDescription(number) : EvaluateTitle(ctx, *title, number);
+  }
   keeper.CloseMessageTable();
   return text;
 }

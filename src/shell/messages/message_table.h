@@ -20,12 +20,14 @@ std::string NeedsDescription(double number);
 
 // Opens the message table through USIT (called by name; from the current
 // folder), takes record number's TITLE, selects the caller's area again and
-// evaluates TITLE. A missing record, an empty TITLE or a table that could
-// not be opened (USIT has reported it) gives NeedsDescription(number). A
+// evaluates TITLE. A missing record or an empty TITLE gives
+// NeedsDescription(number); a table that could not be opened (USIT has
+// reported it) gives the caller's wording, fallback, unless it is blank. A
 // TITLE that does not compile or evaluate, or gives no string, goes to the
 // run-time error dialog: Retry evaluates it again, Default gives
 // NeedsDescription(number), Quit throws rt::QuitRequest. The message table
 // is closed before returning.
-std::string NumberedMessage(tables::Context& ctx, AreaKeeper& keeper, double number);
+std::string NumberedMessage(tables::Context& ctx, AreaKeeper& keeper, double number,
+                            std::string_view fallback);
 
 }  // namespace qv::shell

@@ -139,7 +139,10 @@ rt::Value MsgInFrame(tables::Context& ctx, std::span<const rt::Value> args) {
 
   const rt::Value& number = ArgAt(args, 0);
   const double num = number.IsNumber() ? number.num() : 0;
-  std::string message = num != 0 ? NumberedMessage(ctx, keeper, num) : CallerText(ArgAt(args, 1));
+  const rt::Value& text = ArgAt(args, 1);
+  std::string message =
+      num != 0 ? NumberedMessage(ctx, keeper, num, text.IsString() ? text.str() : std::string())
+               : CallerText(text);
   const Mode mode = ApplyDefaults(session, args);
   message = ShownText(message);
   session.Assign("EMESS", message);

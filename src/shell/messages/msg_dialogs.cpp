@@ -32,14 +32,21 @@ std::shared_ptr<gui::Dialog> NewProgressDialog(tables::Context& ctx) {
   std::shared_ptr<gui::Dialog> dialog = ctx.gui().NewDialog("MSGCONT").value();
   dialog->font = DialogFont(session);
   dialog->centred = false;  // at the template's position
+  const gui::Bitmap relax = gui::RelaxPicture();
   if (gui::Control* text = dialog->Find(kProgressText)) {
     // A static text in the template, taken over as the multi-line control.
+    // Its template place starts over the picture and ends at the dialog's
+    // edge: it goes beside the picture, with the picture's margin kept on
+    // the right too.
+    const int left = kPictureX + relax.width + kPictureX;
+    text->rect.x = left;
+    text->rect.width = dialog->rect.width - left - kPictureX;
     text->kind = gui::ControlKind::kMultiEdit;
     text->font = FontVar(session, "FNTARIAL");
     text->text_color = gui::kBlack;
     text->back_color = gui::kLightGrey;
   }
-  dialog->on_paint = [&session, relax = gui::RelaxPicture()](gui::Dialog& d) {
+  dialog->on_paint = [&session, relax](gui::Dialog& d) {
     d.DrawBitmap(kPictureX, kPictureY, relax);
     RefreshProgressText(d, session);
   };

@@ -7,4 +7,5 @@ set(QV_SHELL_MESSAGE_SOURCES
   messages/msg.cpp
   messages/cancel.cpp
   messages/exit.cpp
+  messages/command_end.cpp
   messages/procedures.cpp)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/runtime/text.h"
+#include "shell/messages/command_end.h"
 #include "shell/startup/menu_table.h"
 
 namespace qv::shell {
@@ -49,9 +50,10 @@ bool CheckPass(tables::Context& ctx, ShellState& state, std::string_view command
   RunCommand(session, command);
   // An install may have closed the main window: the run ends after this.
   if (gui.MainWindowOpen()) {
+    CloseNotes(ctx);
     gui.FocusMainWindow();
     gui.EnableMenu(true);
-    gui.SetMessageBar("");
+    RestoreMessageBar(ctx);
   }
   session.Assign("MENULEVEL", rt::Value::Int(0));
   return true;

@@ -48,8 +48,20 @@ TEST_F(ExitTest, CancelNowAnsweredNoKeepsTheProgramRunning) {
   Call("CANCELNOW", {});
   EXPECT_EQ(session_.settings().exit_code, 1);
   EXPECT_TRUE(Exists("0001.1"));
-  EXPECT_EQ(Take(), (std::vector<std::string>{
-                        Line({"QUESTION", "Select an option", "Exit ZENTHOR Now.?", "no", "no"})}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{Line(
+                        {"QUESTION", "Select an option", "Exit Quorvanta setup?", "no", "no"})}));
+}
+
+// Without a message table (USIT reports it first) the question keeps the
+// caller's wording rather than a note about a missing description.
+TEST_F(ExitTest, CancelNowWithoutMessageTableAsksInTheCallersWords) {
+  Queue("no");
+  Call("CANCELNOW", {});
+  const std::vector<std::string> lines = Take();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("ERROR\t", 0), 0u) << lines.front();
+  EXPECT_EQ(lines.back(), Line({"QUESTION", "Select an option", "Exit ZENTHOR Now.?", "no", "no"}));
+  EXPECT_EQ(session_.settings().exit_code, 1);
 }
 
 TEST_F(ExitTest, CancelNowAnsweredYesEndsTheRunWithCodeZero) {

@@ -40,7 +40,7 @@ TEST_F(NumberedMessageTest, TextComesFromTheMessageTable) {
        Line({"QUESTION", q, "Lock on INVEN FAILED...Retry?", "yes", "yes", "(default)"})},
       {196, "ignored: the table has the text", "F", " ",
        Line({"MESSAGE", "information", "Information", "Leaving ZENTHOR..."})},
-      {234, "", "T", " ", Line({"QUESTION", q, "Exit ZENTHOR Now.?", "no", "no", "(default)"})},
+      {234, "", "T", " ", Line({"QUESTION", q, "Exit Quorvanta setup?", "no", "no", "(default)"})},
       {5, "no text in record 5", "F", " ",
        Line({"MESSAGE", "information", "Information",
              "NOTE: MESSAGE Database needs description at record:         5"})},

@@ -42,7 +42,15 @@ TEST_F(ProgressCancelTest, ProgressDialogIsCreatedOnceAndShowsTheLatestMessage) 
   const gui::Control* text = dialog->Find(999);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->kind, gui::ControlKind::kMultiEdit);
-  EXPECT_EQ(text->rect, gui::DialogUnitsToPixels(gui::Rect{12, 18, 154, 20}));
+  // The template's text place (12, 18, 154 x 20 units) starts over the
+  // picture drawn at (10, 10) and ends at the dialog's edge: the text goes
+  // beside the picture instead, inside the dialog with the same margin.
+  const gui::Rect place = gui::DialogUnitsToPixels(gui::Rect{12, 18, 154, 20});
+  const gui::Bitmap picture = gui::RelaxPicture();
+  EXPECT_EQ(text->rect.y, place.y);
+  EXPECT_EQ(text->rect.height, place.height);
+  EXPECT_GE(text->rect.x, 10 + picture.width + 4) << "overlaps the picture";
+  EXPECT_LE(text->rect.x + text->rect.width, dialog->rect.width - 4) << "runs to the edge";
   EXPECT_EQ(text->font->face, "Arial");
   EXPECT_EQ(text->text_color, gui::kBlack);
   EXPECT_EQ(text->back_color, gui::kLightGrey);

@@ -1,8 +1,11 @@
 // Choosing menu items: CHECK_PASS runs the named command with the row's
-// mode key, disables the menu meanwhile and restores the message bar;
-// STATUSLINE; the menu table reopened after a command closed it.
+// mode key, disables the menu meanwhile and restores the message bar (or
+// leaves the command's summary there), and no note of the command stays on
+// screen; STATUSLINE; the menu table reopened after a command closed it.
 #include <gtest/gtest.h>
 
+#include "shell/messages/command_end.h"
+#include "shell/messages/msg.h"
 #include "shell/startup/main_proc.h"
 #include "startup_fixture.h"
 
@@ -20,6 +23,8 @@ const std::vector<Row> kMenu = {
     {"  Failing", "", R"({|| CHECK_PASS("FAILING")})", "F"},
     {"  Expression", "", R"({|| COUNTER := 41, COUNTER := COUNTER + 1, CHECK_PASS("REPORT")})",
      "E"},
+    {"  Notes", "", R"({|| CHECK_PASS("NOTES")})", "N"},
+    {"  Summary", "", R"({|| CHECK_PASS("SUMMARY")})", "S"},
 };
 
 class DispatchTest : public StartupTest {
@@ -53,6 +58,40 @@ TEST_F(DispatchTest, StatusLineShowsUntilTheCommandEnds) {
   EXPECT_EQ(Lines({"STATUS"}), (std::vector<std::string>{
                                    "STATUS\t" + std::string(kMessageBarDefault),
                                    "STATUS\t Report 5",
+                                   "STATUS\t" + std::string(kMessageBarDefault),
+                               }));
+}
+
+// A progress note and a cancel dialog "stay open" while their command runs,
+// not after: back at the menu they are closed, before the message bar comes
+// back. The next progress message opens the note again.
+TEST_F(DispatchTest, NotesCloseWhenTheirCommandReturnsToTheMenu) {
+  Command("NOTES", [this] {
+    for (auto [text, mode] : {std::pair{"Installing MsBackup....", "D"}, std::pair{"Packing", "C"}}) {
+      MsgArgs note;
+      note.text = text;
+      note.mode = mode;
+      Msg(ctx_, note);
+    }
+  });
+  Run({Choose("Install>Notes"), Choose("Install>Notes")});
+  const std::vector<std::string> once = {"SHOW\tMSGCONT\tconversion of", "SHOW\tMSGCANCEL\tWorking",
+                                         "CLOSE\tMSGCONT", "CLOSE\tMSGCANCEL",
+                                         "STATUS\t" + std::string(kMessageBarDefault)};
+  std::vector<std::string> expected = {"STATUS\t" + std::string(kMessageBarDefault)};
+  for (int run = 0; run < 2; ++run) expected.insert(expected.end(), once.begin(), once.end());
+  EXPECT_EQ(Lines({"SHOW", "HIDE", "CLOSE", "STATUS"}), expected);
+}
+
+// A command's one-line summary stays in the message bar when it is back at
+// the menu; the next command without one brings the default text back.
+TEST_F(DispatchTest, ACommandsSummaryStaysInTheMessageBar) {
+  Command("SUMMARY", [this] { SayDone(ctx_, "Data dictionary rebuilt: 3 fields of 1 tables"); });
+  Run({Choose("Install>Summary"), Choose("Install>Demo")});
+  EXPECT_EQ(Lines({"STATUS"}), (std::vector<std::string>{
+                                   "STATUS\t" + std::string(kMessageBarDefault),
+                                   "STATUS\tData dictionary rebuilt: 3 fields of 1 tables",
+                                   "STATUS\tData dictionary rebuilt: 3 fields of 1 tables",
                                    "STATUS\t" + std::string(kMessageBarDefault),
                                }));
 }

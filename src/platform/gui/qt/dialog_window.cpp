@@ -111,7 +111,10 @@ void DialogWindow::SyncFromModel() {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       const bool editable = c.value.IsString() || c.value.IsNumber() || c.value.IsDate();
       const QString text = editable ? ToQt(EditTextOf(c.value, c.picture)) : QString();
-      if (edit->text() != text) edit->setText(text);
+      if (edit->text() != text) {
+        edit->setText(text);
+        edit->setCursorPosition(0);  // a long value shows its start, as typed
+      }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
       if (list->count() != static_cast<int>(c.items.size())) {
         list->clear();
@@ -137,8 +140,19 @@ void DialogWindow::SyncFromModel() {
     }
   }
   std::vector<QWidget*> placed;
-  for (Control& c : model_.controls()) placed.push_back(widgets_[&c]);
+  std::map<const QWidget*, int> value_chars;
+  for (Control& c : model_.controls()) {
+    placed.push_back(widgets_[&c]);
+    if (c.kind == ControlKind::kEdit &&
+        (c.value.IsString() || c.value.IsNumber() || c.value.IsDate())) {
+      value_chars[widgets_[&c]] = static_cast<int>(EditTextOf(c.value, c.picture).size());
+    }
+  }
   const QSize fitted = FitLabels(placed, QSize(model_.rect.width, model_.rect.height));
+  FitEdits(placed, fitted.width(), [&value_chars](const QWidget* w) {
+    auto it = value_chars.find(w);
+    return it == value_chars.end() ? 0 : it->second;
+  });
   if (fitted != size()) setFixedSize(fitted);
   update();
 }

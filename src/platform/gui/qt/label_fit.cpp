@@ -1,6 +1,7 @@
 #include "platform/gui/qt/label_fit.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -74,6 +75,31 @@ QSize FitLabels(const std::vector<QWidget*>& widgets, QSize dialog) {
     size = size.expandedTo(QSize(w->geometry().right() + 1 + kGap, w->geometry().bottom() + 1 + kGap));
   }
   return size;
+}
+
+void FitEdits(const std::vector<QWidget*>& widgets, int dialog_width,
+              const std::function<int(const QWidget*)>& chars_of) {
+  constexpr int kFrame = 12;  // the edit's frame and inner margins, both sides
+  for (QWidget* w : widgets) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    const int chars = edit != nullptr ? chars_of(edit) : 0;
+    if (chars <= 0) continue;
+    const QFontMetrics metrics(edit->font());
+    const int needs = std::max(metrics.horizontalAdvance(QString(chars, QChar('0'))),
+                               metrics.horizontalAdvance(edit->text())) +
+                      kFrame;
+    const QRect was = edit->geometry();
+    const int wider = needs - was.width();
+    if (wider <= 0 || was.x() + needs > dialog_width - kGap) continue;
+    for (QWidget* other : widgets) {
+      const QRect r = other->geometry();
+      if (other != w && r.left() > was.right() &&
+          Overlaps(r.top(), r.bottom() + 1, was.top(), was.bottom() + 1)) {
+        other->move(r.x() + wider, r.y());
+      }
+    }
+    edit->resize(needs, was.height());
+  }
 }
 
 }  // namespace qv::gui

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include "platform/gui/qt/qt_convert.h"
@@ -79,7 +80,12 @@ MainFrame::MainFrame(const MainWindow& model, std::function<void()> on_closed)
   }
   area->setPalette(palette);
   setCentralWidget(area);
-  AddItems(menuBar(), model_.menu);
+  menu_ = model_.menu;
+  AddAccelerators(menu_);
+  AddItems(menuBar(), menu_);
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setContext(Qt::WindowShortcut);
+  connect(f10, &QShortcut::activated, this, &MainFrame::OpenMenuBar);
   message_ = new QLabel(this);
   message_->setAlignment(Qt::AlignCenter);
   statusBar()->addWidget(message_, 1);
@@ -116,6 +122,13 @@ void MainFrame::SetMessage(std::string_view text) {
 }
 
 void MainFrame::EnableMenu(bool enabled) { menuBar()->setEnabled(enabled); }
+
+void MainFrame::OpenMenuBar() {
+  QMenuBar* bar = menuBar();
+  if (!bar->isEnabled() || bar->actions().isEmpty()) return;
+  bar->setFocus(Qt::ShortcutFocusReason);
+  bar->setActiveAction(bar->actions().first());
+}
 
 void MainFrame::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);

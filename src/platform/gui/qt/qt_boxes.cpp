@@ -64,6 +64,8 @@ bool QtGui::RunMeter(std::string_view text, std::string_view title, const MeterA
     dialog.setMaximum(static_cast<int>(m.total() > 0 ? m.total() : 1));
     dialog.setValue(static_cast<int>(m.position()));
   };
+  dialog.adjustSize();
+  PlaceOnMainWindow(dialog);
   dialog.show();
   if (action) action(meter);
   dialog.close();

@@ -113,6 +113,15 @@ void QtGui::RepaintMainWindow() {
 
 // --- dialogs ---
 
+void QtGui::PlaceOnMainWindow(QWidget& window) const {
+  if (!window_open_ || frame_ == nullptr || !frame_->isVisible()) return;
+  const QWidget* area = frame_->centralWidget();
+  const QPoint origin = area->mapToGlobal(QPoint(0, 0));
+  const Rect placed = PlaceOnWorkArea(window.width(), window.height(),
+                                      Rect{origin.x(), origin.y(), area->width(), area->height()});
+  window.move(placed.x, placed.y);
+}
+
 void QtGui::FeedAnswers(DialogWindow& window) {
   Dialog& model = window.model();
   while (!answers().empty() && !model.ended()) {
@@ -130,6 +139,7 @@ void QtGui::RunModal(Dialog& dialog) {
   if (dialog.ended()) dialog.Reopen();
   DialogWindow window(dialog, keys(), dates(), Owner());
   window.setModal(true);
+  PlaceOnMainWindow(window);
   if (dialog.TakesAnswers() && !answers().empty()) {
     QTimer::singleShot(0, &window, [this, &window] { FeedAnswers(window); });
   }
@@ -150,6 +160,7 @@ void QtGui::ShowNonModal(std::shared_ptr<Dialog> dialog) {
     non_modal_[dialog.get()] = {dialog, window};
   }
   window->SyncFromModel();
+  if (!window->isVisible()) PlaceOnMainWindow(*window);
   window->show();
   window->raise();
 }
@@ -187,9 +198,7 @@ std::shared_ptr<PrintJob> QtGui::BeginPrint(std::string_view document) {
       std::cerr << s.ToString() << "\n";
       ShowMessage(MessageKind::kStop, "\"" + d.name + "\" was not printed: " + s.ToString());
     };
-    constexpr int kLetterWidth = 85 * kPdfResolution / 10;  // 8.5 inches
-    constexpr int kLetterHeight = 11 * kPdfResolution;
-    return std::make_shared<RecordingPrintJob>(name, true, kLetterWidth, kLetterHeight,
+    return std::make_shared<RecordingPrintJob>(name, true, kPdfPrintableWidth, kPdfPrintableHeight,
                                                std::move(hooks));
   }
   if (QPrinterInfo::defaultPrinter().isNull()) {

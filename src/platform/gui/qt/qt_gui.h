@@ -59,6 +59,9 @@ class QtGui : public Gui {
   QWidget* Owner() const;
   // Applies queued answers to an open dialog window.
   void FeedAnswers(DialogWindow& window);
+  // Moves window (sized already) onto the main window's work area
+  // (PlaceOnWorkArea); nothing when the main window is not shown.
+  void PlaceOnMainWindow(QWidget& window) const;
 
   QtOptions qt_;
   std::unique_ptr<QObject> key_tracker_;  // an application event filter

@@ -60,7 +60,8 @@ Status PdfFolderSink::Write(const PrintedDocument& document) {
     QPdfWriter writer(QString::fromStdString(path));
     writer.setResolution(kPdfResolution);
     writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const double margin = static_cast<double>(kPdfMargin) / kPdfResolution;
+    writer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Inch);
     writer.setTitle(ToQt(document.name));
     rendered = RenderDocument(writer, document);
   }

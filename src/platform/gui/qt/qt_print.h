@@ -17,14 +17,21 @@ namespace qv::gui {
 // not be painted on or finished.
 bool RenderDocument(QPagedPaintDevice& device, const PrintedDocument& document);
 
-// Letter at 600 dpi, no margins: 5100 x 6600 device pixels.
+// PDF pages: letter at 600 dpi (5100 x 6600 device pixels) printed, as a
+// printer would, only inside a printable area a quarter inch in from each
+// edge: 4800 x 6300 device pixels.
 inline constexpr int kPdfResolution = 600;
+inline constexpr int kPdfMargin = kPdfResolution / 4;
+inline constexpr int kPdfPrintableWidth = 85 * kPdfResolution / 10 - 2 * kPdfMargin;
+inline constexpr int kPdfPrintableHeight = 11 * kPdfResolution - 2 * kPdfMargin;
 
 class PdfFolderSink : public PrintSink {
  public:
   explicit PdfFolderSink(std::string folder) : folder_(std::move(folder)) {}
   // Writes folder/NAME.pdf (NAME from the document name, with a number
-  // added when the file exists). IOError when it cannot be written whole.
+  // added when the file exists), the document's page scaled into the
+  // printable area when it is larger. IOError when it cannot be written
+  // whole.
   Status Write(const PrintedDocument& document) override;
 
  private:

@@ -4,13 +4,16 @@
 
 #include <QAction>
 #include <QFontInfo>
-#include <QMessageBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <cstdlib>
+#include <regex>
 
 #include "platform/gui/qt/dialog_window.h"
 #include "platform/gui/qt/main_frame.h"
@@ -33,6 +36,12 @@ class QtGuiTest : public ::testing::Test {
   QtGuiTest() : gui((TestApp(), GuiOptions{}), QtOptions{}) {}
   QtGui gui;
 };
+
+// Lets the event loop run until done() holds (about two seconds at most).
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+  return done();
+}
 
 MainWindow SampleWindow(int* chosen) {
   MenuBuilder b;
@@ -99,6 +108,145 @@ TEST_F(QtGuiTest, MainWindowShowsMenuMessageBarAndPaint) {
   EXPECT_FALSE(gui.MainWindowOpen());
 }
 
+// The keyboard reaches every menu: each menu and item has an Alt+letter of
+// its own (given where the menu table has none), F10 opens the first menu,
+// Alt+letter another, and a letter in an open menu runs its item.
+TEST_F(QtGuiTest, KeyboardOpensTheMenusAndChoosesItems) {
+  int about = 0;
+  MenuBuilder b;
+  b.Begin();
+  b.Add("Install", "", nullptr);
+  b.Begin();
+  b.Add("Install with demo data", "", nullptr);
+  b.Add("New installation", "", nullptr);
+  b.End();
+  b.Add("Help", "", nullptr);
+  b.Begin();
+  b.Add("About", "", [&about] { ++about; });
+  b.Add("E&xit", "", nullptr);
+  b.End();
+  b.End();
+  MainWindow w = SampleWindow(&about);
+  w.menu = b.Finish().value();
+  gui.OpenMainWindow(std::move(w));
+  MainFrame* frame = gui.main_frame();
+  frame->show();
+  QApplication::setActiveWindow(frame);
+  (void)QTest::qWaitForWindowActive(frame);
+  QMenuBar* bar = frame->menuBar();
+  std::vector<std::string> captions;
+  for (QAction* a : bar->actions()) {
+    captions.push_back(a->text().toStdString());
+    for (QAction* item : a->menu()->actions()) captions.push_back(item->text().toStdString());
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"&Install", "&Install with demo data",
+                                                "&New installation", "&Help", "&About", "E&xit"}));
+
+  QTest::keyClick(frame->windowHandle(), Qt::Key_F10);
+  EXPECT_EQ(bar->activeAction(), bar->actions().first());
+  QMenu* install = bar->actions().first()->menu();
+  ASSERT_TRUE(WaitFor([&] { return install->isVisible(); })) << "F10 opened no menu";
+  testing::SaveScreen("menu_opened_by_f10");
+  QTest::keyClick(install, Qt::Key_Escape);
+  QTest::keyClick(bar, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return !install->isVisible(); }));
+
+  QTest::keyClick(frame->windowHandle(), Qt::Key_H, Qt::AltModifier);
+  QMenu* help = bar->actions().last()->menu();
+  ASSERT_TRUE(WaitFor([&] { return help->isVisible(); })) << "Alt+H opened no menu";
+  testing::SaveScreen("menu_opened_by_alt_h");
+  QTest::keyClick(help, Qt::Key_A);
+  EXPECT_TRUE(WaitFor([&] { return about == 1; })) << "A in the open menu chose no item";
+  gui.CloseMainWindow();
+}
+
+// Notes and meters sit centred on the main window, below its menu bar, so
+// the menu stays within reach; even a note whose template places it at the
+// screen's corner (as the progress note's does).
+TEST_F(QtGuiTest, NotesAndMetersSitOnTheMainWindowBelowItsMenu) {
+  int chosen = 0;
+  gui.OpenMainWindow(SampleWindow(&chosen));
+  MainFrame* frame = gui.main_frame();
+  frame->show();
+  QApplication::processEvents();
+  const QWidget* area = frame->centralWidget();
+  const QRect work(area->mapToGlobal(QPoint(0, 0)), area->size());
+  const QRect menu(frame->menuBar()->mapToGlobal(QPoint(0, 0)), frame->menuBar()->size());
+  const auto expect_placed = [&](const QRect& placed) {
+    EXPECT_FALSE(placed.intersects(menu)) << "over the menu bar";
+    EXPECT_NEAR(placed.center().x(), work.center().x(), 1);
+    EXPECT_NEAR(placed.center().y(), work.center().y(), 1);
+  };
+
+  auto note = std::make_shared<Dialog>(Rect{9, 24, 249, 112}, "conversion of");
+  note->centred = false;
+  Control text;
+  text.kind = ControlKind::kMultiEdit;
+  text.rect = Rect{52, 29, 187, 33};
+  text.value = rt::Value("Installing MsBackup....");
+  text.back_color = kLightGrey;
+  note->Add(std::move(text));
+  note->DrawBitmap(10, 10, RelaxPicture());
+  gui.ShowNonModal(note);
+  QApplication::processEvents();
+  DialogWindow* window = gui.WindowOf(*note);
+  ASSERT_NE(window, nullptr);
+  expect_placed(window->geometry());
+  testing::SaveScreen("note_on_main_window");
+
+  QRect meter;
+  gui.RunMeter("Installing Quorvanta Scheduler", "Copy", [&](Meter& m) {
+    m.SetTotal(10);
+    m.Set(4);
+    QApplication::processEvents();
+    if (QWidget* modal = QApplication::activeModalWidget()) meter = modal->geometry();
+    testing::SaveScreen("meter_on_main_window");
+  });
+  ASSERT_FALSE(meter.isEmpty());
+  expect_placed(meter);
+  gui.CloseDialog(*note);
+  gui.CloseMainWindow();
+}
+
+// A page written to its corners prints inside the printable area a quarter
+// inch in from each edge: the headless front end's full letter page is
+// scaled into it, and the windowed front end's PDF job reports its size.
+TEST(PdfMarginsTest, PrintedTextStaysInsideThePrintableArea) {
+  TestApp();
+  qv::testing::TempDir dir;
+  PdfFolderSink sink(dir.path());
+  ScriptGui headless(GuiOptions{}, ScriptOptions{nullptr, true, &sink});
+  std::shared_ptr<PrintJob> job = headless.BeginPrint("corners");
+  job->PageBegin();
+  job->Say(0, 0, "TOPLEFT", nullptr);
+  job->Say(job->vert_res() - 100, job->horz_res() - 700, "LOWRIGHT", nullptr);
+  job->PageEnd();
+  job->End();
+  const std::string bbox = dir.Sub("corners.html");
+  ASSERT_EQ(
+      std::system(("pdftotext -bbox '" + dir.Sub("corners.pdf") + "' '" + bbox + "'").c_str()), 0);
+  const std::string html = qv::testing::ReadHostFile(bbox);
+  constexpr double kPage[] = {612, 792};  // letter, points
+  constexpr double kMargin = 18;          // a quarter inch
+  int words = 0;
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator();
+       ++it, ++words) {
+    SCOPED_TRACE(it->str());
+    EXPECT_GE(std::stod((*it)[1]), kMargin - 0.5);
+    EXPECT_GE(std::stod((*it)[2]), kMargin - 0.5);
+    EXPECT_LE(std::stod((*it)[3]), kPage[0] - kMargin + 0.5);
+    EXPECT_LE(std::stod((*it)[4]), kPage[1] - kMargin + 0.5);
+  }
+  EXPECT_EQ(words, 2);
+
+  QtGui windowed(GuiOptions{}, QtOptions{true, dir.path()});
+  std::shared_ptr<PrintJob> pdf_job = windowed.BeginPrint("sizes");
+  EXPECT_EQ(pdf_job->horz_res(), kPdfPrintableWidth);
+  EXPECT_EQ(pdf_job->vert_res(), kPdfPrintableHeight);
+}
+
 TEST_F(QtGuiTest, RunMainWindowReturnsWhenTheWindowCloses) {
   int chosen = 0;
   gui.OpenMainWindow(SampleWindow(&chosen));
@@ -111,7 +259,7 @@ TEST_F(QtGuiTest, AModalDialogIsClosedByAClickOnItsButton) {
   auto dialog = gui.NewDialog("DX").value();
   dialog->Find(101)->items = {"glm  General ledger", "ar   Receivables", "ap   Payables"};
   int result = 0;
-  for (int id : {1, 2, 102, 103, 104}) {
+  for (int id : {1, 2, 102}) {
     dialog->Find(id)->action = [&result, id](Dialog& d) {
       result = id;
       d.End();

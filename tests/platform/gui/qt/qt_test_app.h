@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -40,6 +44,28 @@ inline void WhenModalShown(std::function<void(QWidget*)> act, int polls_left = 5
 inline std::string SaveScreenshot(QWidget* widget, const std::string& name) {
   const std::string path = std::string(QV_SCREENSHOT_DIR) + "/" + name + ".png";
   widget->grab().save(QString::fromStdString(path));
+  return path;
+}
+
+// Saves a picture of the whole screen as a user would see it, as NAME.png in
+// the build folder: every visible window at its place, main windows first,
+// then dialogs, open menus on top. Returns the path.
+inline std::string SaveScreen(const std::string& name) {
+  QPixmap screen(QGuiApplication::primaryScreen()->geometry().size());
+  screen.fill(Qt::darkCyan);
+  QPainter painter(&screen);
+  const auto layer = [](QWidget* w) {
+    if (qobject_cast<QMainWindow*>(w) != nullptr) return 0;
+    return qobject_cast<QMenu*>(w) != nullptr ? 2 : 1;
+  };
+  for (int on = 0; on < 3; ++on) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && layer(w) == on) painter.drawPixmap(w->geometry().topLeft(), w->grab());
+    }
+  }
+  painter.end();
+  const std::string path = std::string(QV_SCREENSHOT_DIR) + "/" + name + ".png";
+  screen.save(QString::fromStdString(path));
   return path;
 }
 
