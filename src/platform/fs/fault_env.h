@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/fs/env.h"
 
@@ -34,6 +35,10 @@ class FaultEnv : public EnvWrapper {
 
   // FreeSpace answers this many bytes instead of asking the target.
   void SetFreeSpace(uint64_t bytes) { free_space_ = bytes; }
+  // The folder and everything below it behave as a read-only file system
+  // (a disc, a mount without write access, whoever asks): opens for writing,
+  // creation, renames, removals and new folders there fail with IOError.
+  void SetReadOnly(const std::string& folder) { read_only_.push_back(folder); }
 
   // Simulates a crash: each file written through this Env since its last
   // sync gets back the content of that sync; a file created and never synced
@@ -45,6 +50,8 @@ class FaultEnv : public EnvWrapper {
   Result<std::unique_ptr<File>> Open(const std::string& path, OpenMode mode) override;
   Status Rename(const std::string& from, const std::string& to) override;
   Status Remove(const std::string& path) override;
+  Status RemoveDir(const std::string& path) override;
+  Status MakeDir(const std::string& path) override;
   Result<uint64_t> FreeSpace(const std::string& path) override;
   Status SyncDir(const std::string& dir) override;
 
@@ -66,12 +73,14 @@ class FaultEnv : public EnvWrapper {
   void Track(const std::string& path);  // remembers what a crash leaves of path
   Status BeforeWrite(const std::string& path);
   Status BeforeSync();
+  Status Writable(const std::string& path) const;
 
   Counter write_fault_;
   Counter sync_fault_;
   int writes_ = 0;
   int syncs_ = 0;
   std::optional<uint64_t> free_space_;
+  std::vector<std::string> read_only_;
   std::map<std::string, Durable> unsynced_;  // files written since their last sync
   std::set<FaultFile*> open_files_;
 };
