@@ -26,17 +26,22 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$build/run/xdg}"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 setup="$build/src/app/quorvanta-setup"
 cd "$media/cd"
-# The program gives a new, empty drive C the folders of a Windows drive;
-# one quiet start does that before the sample data arrives.
-if [ ! -d "$drive_c/WINDOWS" ]; then
-  rm -rf "$drive_c" && mkdir -p "$drive_c"
-  QUORVANTA_PRINT_PDF= "$setup" --headless </dev/null >/dev/null 2>&1 || true
-fi
-rm -rf "$drive_c/ZENTHOR" && cp -r "$media/old/ZENTHOR" "$drive_c/ZENTHOR"
+# Drive C is the administrator's: it holds the older generation's data in
+# C:\ZENTHOR. The program adds the Windows folders it lacks at its start,
+# never touching what is there (docs/command-line.md, "Drive C").
+refresh_zenthor() {
+  mkdir -p "$drive_c"
+  rm -rf "$drive_c/ZENTHOR" && cp -r "$media/old/ZENTHOR" "$drive_c/ZENTHOR"
+}
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  refresh_zenthor
   exec "$setup"
 fi
+
+# The tour shows a first run: drive C holding nothing but C:\ZENTHOR.
+rm -rf "$drive_c"
+refresh_zenthor
 
 # One headless run per step: a step may end the program (an install closes
 # the window, Exit leaves it).
@@ -48,12 +53,22 @@ step() {
   echo "(exit code $code)"
 }
 echo "No display: a headless tour (quorvanta-setup --help lists the script lines)."
-step "Start: the main window and its menu"
+echo "Drive C ($drive_c) holds only: $(ls "$drive_c")"
+step "Start: drive C gets the Windows folders it lacks; the main window and its menu"
+echo "Drive C now holds: $(ls "$drive_c")"
 step "Help > About" "choose Help>About"
+step "Company > Re-index on the media: refused, nothing written" \
+  "choose Company>Re-index>All data files"
 step "Help > Exit, answered Yes" "answer yes" "choose Help>Exit"
-# An install with demo data into drive C's Quorvanta_Scheduler (made anew
-# at each run); the program ends when it is done.
-rm -rf "$drive_c/Quorvanta_Scheduler"
+# An install with demo data into drive C's Quorvanta_Scheduler; the program
+# ends when it is done.
 step "Install > Install with demo data, presets confirmed" \
   "answer ok" "choose Install>Install with demo data"
 echo "Installed in $drive_c/Quorvanta_Scheduler:" && ls "$drive_c/Quorvanta_Scheduler"
+# Started again in the installation: the company commands work there.
+cd "$drive_c/Quorvanta_Scheduler"
+step "In the installation: Re-index before a company is chosen" \
+  "choose Company>Re-index>All data files"
+step "In the installation: Choose the company 1, then Re-index > Main files only" \
+  "answer value 1" "answer ok" "choose Company>Choose the company" \
+  "choose Company>Re-index>Main files only"

@@ -50,7 +50,8 @@ void MakeCompanyFolders(tables::Context& ctx, const std::string& folder) {
 }
 
 // Steps 3-7: the company record; its MSNAME, "" when the list has no entry.
-void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date working_date) {
+// False when the company table could not be made or its record not written.
+bool MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date working_date) {
   rt::Session& session = ctx.session();
   rdd::Workspace& ws = ctx.workspace();
   const std::string co = TextVar(session, "XXCO");
@@ -58,10 +59,10 @@ void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date w
     CopyStructureTo(ctx, co + "company");
     (void)tables::CloseAreaReporting(ctx);  // its failure went to the error dialog already
   }
-  if (!tables::Usit(ctx, "company", Value(co), {Value("L")})) return;
+  if (!tables::Usit(ctx, "company", Value(co), {Value("L")})) return false;
   rdd::WorkArea* company = ws.Area();
   const int company_area = ws.current();
-  if (!ValueOr(company->Append(), false)) return;
+  if (!ValueOr(company->Append(), false)) return false;
   std::string name;
   if (tables::Usit(ctx, "ms", Value(""), {Value("L")})) {
     rdd::WorkArea* ms = ws.Area();
@@ -88,9 +89,31 @@ void MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date w
   SessionVar(session, "XXVCOID") = Value(id);
   SessionVar(session, "XXVCO") = Value(id + ".co\\");
   SessionVar(session, "XXCO") = Value(id + ".co\\");
-  // Its failure went to the error dialog already.
-  (void)tables::WriteOrReport(ctx, company_area, [company] { return company->Commit(); });
+  const bool written =
+      tables::WriteOrReport(ctx, company_area, [company] { return company->Commit(); });
   CloseNamed(ctx, "company", TextVar(session, "XXCO"));
+  return written;
+}
+
+// Removes host path and, when it is a folder, everything below it; a link is
+// removed itself, never followed.
+Status RemoveTree(fs::Env& env, const std::string& path) {
+  QV_ASSIGN_OR_RETURN(fs::FileInfo info, env.Stat(path));
+  if (!info.is_dir || info.is_symlink) return env.Remove(path);
+  QV_ASSIGN_OR_RETURN(std::vector<fs::DirEntry> entries, env.List(path));
+  for (const fs::DirEntry& entry : entries) {
+    QV_RETURN_IF_ERROR(RemoveTree(env, path + "/" + entry.name));
+  }
+  return env.RemoveDir(path);
+}
+
+// A setup that stopped before its company record leaves no folder behind
+// when the folder is its own making; an existing company's folder stays.
+void RemoveHalfBuilt(tables::Context& ctx, const std::string& folder) {
+  tables::CloseExcept(ctx, "ALL");
+  if (Result<std::string> host = ctx.fs().Resolve(folder); host.ok()) {
+    (void)RemoveTree(ctx.env(), *host);  // what cannot be removed stays; the setup failed already
+  }
 }
 
 // Step 8.
@@ -233,9 +256,19 @@ bool Msc(tables::Context& ctx) {
   SessionVar(session, "DO_PROC") = Value("MSC");
   tables::CloseExcept(ctx, "ALL");
 
-  MakeCompanyFolders(ctx, code + ".co");
-  SessionVar(session, "XXVCO") = Value(TextVar(session, "XXCO"));
-  MakeCompanyRecord(ctx, code, working_date);
+  const std::string folder = code + ".co";
+  const bool new_folder = !ctx.fs().IsDir(folder);
+  try {
+    MakeCompanyFolders(ctx, folder);
+    SessionVar(session, "XXVCO") = Value(TextVar(session, "XXCO"));
+    if (!MakeCompanyRecord(ctx, code, working_date)) {
+      if (new_folder) RemoveHalfBuilt(ctx, folder);
+      return false;
+    }
+  } catch (...) {  // a run-time error left to the dispatcher, or the end of the run
+    if (new_folder) RemoveHalfBuilt(ctx, folder);
+    throw;
+  }
   MarkTerminal(ctx);
   rt::Call(session, "CLEARIT", {});
   CopyTemplates(ctx);
@@ -263,8 +296,9 @@ void CashSale(tables::Context& ctx) {
   rdd::WorkArea* area = ws.Area();
   if (ValueOr(area->Append(), false)) PutDefaults(*area, CashSaleCustomer(WorkingDate(session)));
   if (AppendRecordsFrom(ctx, co + "clm")) CopyRecordsTo(ctx, co + "clm");
-  Retrying(ctx, "Zap error", temp, [&] { return area->table().Zap(); });
-  (void)area->GoTop();  // only repositions the emptied scratch table
+  // The scratch table has served; it is not left in the data folder.
+  tables::Usit(ctx, "tftemp", Value(tables::TermNo(session)), {Value("U")});
+  (void)ctx.fs().EraseMatching(temp + ".*");  // a scratch file left behind harms nothing
   for (const auto& copy : {std::pair{std::string("0.bmp"), co + "clmfoto\\0.bmp"},
                            std::pair{std::string("color.mem"), co + "color.mem"}}) {
     const std::string& from = copy.first;

@@ -25,12 +25,16 @@ struct FirstPeriod {
 FirstPeriod FirstPeriodOf(rt::Date working_date);
 
 // MSC: reads ID, XXVDATE, XXVTERMNO, XXVMLTUSR; afterwards the new company is
-// current (XXVCOID, XXVCO, XXCO) and ALLFLAG is "Y". Returns true.
+// current (XXVCOID, XXVCO, XXCO) and ALLFLAG is "Y". Returns true. False
+// when the company record could not be made: the company folder is then
+// removed again if this setup created it (so is it when a run-time error or
+// the end of the run leaves the setup before that point).
 bool Msc(tables::Context& ctx);
 
 // CASHSALE: the cash-sale customer becomes record 1 of the current company's
 // clm, followed by the former customers in order; "0.bmp" and "color.mem"
-// are copied into the company folder.
+// are copied into the company folder. The scratch table it builds in
+// (tftemp + workstation) is removed afterwards.
 void CashSale(tables::Context& ctx);
 
 // The subfolders every company folder gets.

@@ -64,6 +64,11 @@ std::string CodeFault(std::string_view code, size_t width) {
                                                  : std::string(1, c));
     }
   }
+  // "." and ".." name folders that exist already; a name beginning with a
+  // dot is hidden, one ending in a dot loses it on Windows.
+  if (trimmed.front() == '.' || trimmed.back() == '.') {
+    return "a company code cannot begin or end with a dot";
+  }
   if (ReservedDeviceName(rt::Upper(trimmed))) return trimmed + " is the name of a device";
   return std::string();
 }

@@ -3,6 +3,7 @@
 #include "company/bag_build.h"
 #include "company/choose_company.h"
 #include "company/company_setup.h"
+#include "company/data_check.h"
 #include "company/file_select.h"
 #include "company/new_company_check.h"
 #include "company/reindex.h"
@@ -42,6 +43,9 @@ void RegisterCompanyProcedures(tables::Context& ctx) {
   r.Register("SCRRESTORE", [&ctx](rt::Session&, Args) -> rt::Value { return ScrRestore(ctx); });
   r.Register("SETCOMPANY", [&ctx](rt::Session&, Args args) -> rt::Value {
     return SetCompany(ctx, rt::TextArgAt(args, 0));
+  });
+  r.Register("CHKDATA", [&ctx](rt::Session&, Args args) -> rt::Value {
+    return CheckData(ctx, DataNeedOf(rt::TextArgAt(args, 0)));
   });
   r.Register("MSC", [&ctx](rt::Session&, Args) -> rt::Value { return Msc(ctx); });
   r.Register("CASHSALE", [&ctx](rt::Session&, Args) -> rt::Value {

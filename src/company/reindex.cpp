@@ -40,6 +40,8 @@ rdd::WorkArea* WorkList(tables::Context& ctx) {
   return n > 0 ? ws.Area(n) : nullptr;
 }
 
+// Closes the work list and removes its files: a scratch table is not left
+// in the data folder.
 void CloseWorkList(tables::Context& ctx) {
   rdd::Workspace& ws = ctx.workspace();
   const int before = ws.current();
@@ -47,6 +49,7 @@ void CloseWorkList(tables::Context& ctx) {
     (void)tables::CloseAreaReporting(ctx);  // its failure went to the error dialog already
   }
   (void)ws.SelectArea(before);  // fails only for a number out of range
+  (void)ctx.fs().EraseMatching(WorkListFile(ctx) + ".*");  // a leftover scratch file harms nothing
 }
 
 // The visible rows of fd_1 under filter become the work list, opened with

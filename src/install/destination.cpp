@@ -90,8 +90,17 @@ std::string ShortFolder(std::string_view long_folder) {
   return folder;
 }
 
-std::optional<std::string> FolderFault(std::string_view long_folder) {
+namespace {
+
+// A long-form folder read part by part as Windows reads it: its fault, or
+// how many levels below the root it ends.
+struct FolderWalk {
+  std::optional<std::string> fault;
   int depth = 0;
+};
+
+FolderWalk WalkFolder(std::string_view long_folder) {
+  FolderWalk walk;
   size_t start = 1;  // after the leading backslash
   while (start <= long_folder.size()) {
     size_t end = long_folder.find('\\', start);
@@ -100,21 +109,39 @@ std::optional<std::string> FolderFault(std::string_view long_folder) {
     start = end + 1;
     if (part.empty()) continue;  // doubled or trailing backslashes, as Windows reads them
     for (char c : part) {
-      if (static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/|?*").find(c) !=
-                                                     std::string_view::npos) {
-        return static_cast<unsigned char>(c) < 32 ? std::string("a control character")
-                                                  : std::string("the character ") + c;
+      if (static_cast<unsigned char>(c) < 32 ||
+          std::string_view("<>:\"/|?*").find(c) != std::string_view::npos) {
+        walk.fault = static_cast<unsigned char>(c) < 32 ? std::string("a control character")
+                                                        : std::string("the character ") + c;
+        return walk;
       }
     }
     if (part == ".") continue;
     if (part == "..") {
-      if (--depth < 0) return "a folder above the drive's root";
+      if (--walk.depth < 0) {
+        walk.fault = "a folder above the drive's root";
+        return walk;
+      }
       continue;
     }
-    if (part.back() == '.' || part.back() == ' ') return "a name ending in a dot or blank";
-    ++depth;
+    if (part.back() == '.' || part.back() == ' ') {
+      walk.fault = "a name ending in a dot or blank";
+      return walk;
+    }
+    ++walk.depth;
   }
-  return std::nullopt;
+  return walk;
+}
+
+}  // namespace
+
+std::optional<std::string> FolderFault(std::string_view long_folder) {
+  return WalkFolder(long_folder).fault;
+}
+
+bool IsDriveRoot(std::string_view long_folder) {
+  const FolderWalk walk = WalkFolder(long_folder);
+  return !walk.fault && walk.depth == 0;
 }
 
 }  // namespace qv::install

@@ -36,5 +36,8 @@ std::string ShortFolder(std::string_view long_folder);
 // Windows forbids in names, a part that leads above the root, an empty or
 // reserved part); nullopt when it can.
 std::optional<std::string> FolderFault(std::string_view long_folder);
+// Whether a long-form folder without fault names the drive's root itself
+// ("\", an empty field, "\a\.."): no installation goes there.
+bool IsDriveRoot(std::string_view long_folder);
 
 }  // namespace qv::install

@@ -90,9 +90,14 @@ bool MoveFiles(InstallContext& ic, const FileSetRequest& request) {
     }
     request.meter->SetTotal(static_cast<int64_t>(total));
   }
-  // The program file of the installation being updated, read from the
-  // current drive (the path has no drive), before the new program folder.
-  if (request.mode == 'U') copy.One("a.exe", request.destination + "\\exe\\", request.destination);
+  // The program file of the installation being updated, kept in its root
+  // before the new program folder replaces it; an installation without one
+  // has nothing to keep.
+  if (request.mode == 'U') {
+    const std::string old_programs =
+        request.drive.substr(0, 1) + ":" + request.destination + "\\exe\\";
+    if (fs.Exists(old_programs + "a.exe")) copy.One("a.exe", old_programs, request.destination);
+  }
   if (!demo.empty()) {
     copy.All(demo, "demo\\", "\\1.co");
     copy.AllInNewFolder(pictures, "demo\\clmfoto\\", "\\1.co\\clmfoto");

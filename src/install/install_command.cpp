@@ -5,6 +5,7 @@
 #include "install/folders.h"
 #include "install/install_modes.h"
 #include "install/messages.h"
+#include "platform/fs/drive_access.h"
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
 #include "shell/startup/copy_file.h"
@@ -106,8 +107,9 @@ rt::Value InstallS(InstallContext& ic) {
   session.Assign("SHORTCUT", destination.shortcut);
   const std::string drive = destination.drive;
 
-  // 4. The drive must list at least one file in its current folder.
-  if (!fs.Exists(drive + ":*.*")) {
+  // 4. The drive must exist and take files; what its root holds does not
+  // matter (a drive C holding only an older generation's data is fine).
+  if (drive.empty() || !fs::CanWriteDrive(fs, drive.front())) {
     ctx.gui().ShowMessage(gui::MessageKind::kInformation, "Drive " + drive + " not available.");
     return true;
   }
@@ -120,6 +122,11 @@ rt::Value InstallS(InstallContext& ic) {
   const std::string place = drive + ":" + folder;
   if (FolderFault(folder).has_value()) {
     Inform(ctx, "Folder " + place + " can NOT be a folder on a Windows drive...try another folder");
+    return true;
+  }
+  if (IsDriveRoot(folder)) {
+    Inform(ctx, "Quorvanta can NOT be installed in the root of drive " + drive +
+                    ":...type a folder, e.g. \\Quorvanta_Scheduler");
     return true;
   }
 
@@ -194,8 +201,6 @@ rt::Value InstallS(InstallContext& ic) {
              "In the event you wish to uninstall Quorvanta, delete the \r\nthe folder where "
              "Quorvanta is installed and any shortcut \r\nor Start Menu path to Quorvanta");
     }
-    // Only a marker: the installation is complete without it.
-    (void)CreateEmptyFile(fs, "c:\\readB4");
   } else {
     Inform(ctx, std::string(mode->heading) + "...Done");
   }

@@ -5,6 +5,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
+#include "tables/data_folder.h"
 #include "tables/notices.h"
 #include "tables/session_state.h"
 
@@ -77,8 +78,8 @@ std::string BuildLockReport(Context& ctx, std::string_view name) {
 
 bool UsitErr(Context& ctx, std::string_view name) {
   const std::string report = BuildLockReport(ctx, name);
-  if (Result<std::string> host = ctx.fs().Resolve(kLockLogName); host.ok()) {
-    (void)fs::WriteWholeFile(ctx.env(), *host, report, true);
+  if (const std::string host = LogFileHost(ctx, kLockLogName); !host.empty()) {
+    (void)fs::WriteWholeFile(ctx.env(), host, report, true);
   }
   Inform(ctx, RefusalText(name));
   return false;

@@ -21,28 +21,39 @@ void SetResource(Context& ctx, const UsitPlan& plan) {
   SessionVar(ctx.session(), "RESOURCE") = rt::Value(plan.ResourceName());
 }
 
-// Opens the table in the current area. A sharing violation leaves the area empty
-// without a report; any other failure goes to the run-time error dialog.
-void OpenTable(Context& ctx, const UsitPlan& plan) {
+// Opens the table in the current area; false when its file does not exist.
+// A sharing violation leaves the area empty without a report, and so does a
+// missing file, which USIT then names as missing; any other failure goes to
+// the run-time error dialog.
+bool OpenTable(Context& ctx, const UsitPlan& plan) {
   rdd::UseArgs use;
   use.file = plan.File();
   use.alias = plan.name;
   use.shared = plan.flag != UsitFlag::kExclusive;
+  bool missing = false;
   (void)rt::RunWithRetry(
       ctx.session(),
       [&] {
         Status s = ctx.workspace().Use(use);
-        return s.IsLockBusy() ? Status::OK() : s;
+        missing = s.IsNotFound();
+        return s.IsLockBusy() || missing ? Status::OK() : s;
       },
-      [&](const Status& s) {
+      [&](const Status&) {
         rt::ErrorInfo info;
         info.description = "Open error";
         info.operation = ReportedName(ctx, plan.File(), ".dbf");
-        info.os_code = s.IsNotFound() ? 2 : 0;  // the system's "file not found"
         info.subsystem = "DBFCDX";
         info.gen_code = 21;
         return info;
       });
+  return !missing;
+}
+
+// A table whose file is not there: said as such, for it is no other
+// workstation's doing (the lock report is for those).
+void ReportMissing(Context& ctx, const UsitPlan& plan) {
+  Inform(ctx, "File " + ReportedName(ctx, plan.File(), ".dbf") +
+                  " not found...it is missing, not in use by another Work Station");
 }
 
 // The plan's bags, replacing the order list.
@@ -153,7 +164,10 @@ bool Usit(Context& ctx, std::string_view name, const rt::Value& place,
   };
   (void)ws.SelectArea(0);
   for (;;) {
-    OpenTable(ctx, plan);
+    if (!OpenTable(ctx, plan)) {
+      ReportMissing(ctx, plan);
+      return give_up();
+    }
     if (!rt::XbaseEquals(ws.Alias(), plan.name, false) || ws.Alias().empty()) {
       UsitErr(ctx, plan.name);
       return give_up();

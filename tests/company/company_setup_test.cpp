@@ -212,7 +212,24 @@ TEST(CompanySetup, CashSaleComesFirstThenTheFormerCustomersInOrder) {
   EXPECT_EQ(after[0].Text("PMID"), "      0");
   for (const std::string& l : f.Lines("ERROR")) ADD_FAILURE() << l;
   (void)f.ctx().workspace().CloseAll();
-  EXPECT_TRUE(ReadTable(f.Data("tftemp1.dbf")).empty()) << "the scratch table is emptied";
+  EXPECT_FALSE(std::filesystem::exists(f.Data("tftemp1.dbf")))
+      << "the scratch table is not left in the data folder";
+}
+
+// A setup that cannot make its company record stops there; the folder it
+// made goes again, while an existing company's folder stays.
+TEST(CompanySetup, StoppedPartWayLeavesNoHalfBuiltFolder) {
+  CompanyFixture f;
+  f.SetUpCompany("5", rt::Date::FromYmd(2026, 3, 15));
+  ASSERT_TRUE(std::filesystem::exists(f.Data("5.co/company.dbf")));
+  (void)f.ctx().workspace().CloseAll();
+  // The data folder's company template is damaged: no company table can be made.
+  qv::testing::WriteHostFile(f.Data("company.dbf"), std::string("\x03garbage", 8));
+  f.SetUpCompany("7", rt::Date::FromYmd(2026, 3, 15));
+  EXPECT_FALSE(std::filesystem::exists(f.Data("7.co")));
+  f.SetUpCompany("5", rt::Date::FromYmd(2026, 3, 15));
+  EXPECT_TRUE(std::filesystem::exists(f.Data("5.co/company.dbf")));
+  (void)f.ctx().workspace().CloseAll();
 }
 
 TEST(NewCompanyCheck, CodesThatCannotNameAFolderAreRefused) {
@@ -220,6 +237,8 @@ TEST(NewCompanyCheck, CodesThatCannotNameAFolderAreRefused) {
       {"7", true},     {"ABC", true},   {" 12", true}, {"", false},     {"   ", false},
       {"ABCD", false}, {"a/b", false},  {"A:", false}, {"?", false},    {"a*", false},
       {"CON", false},  {"lpt1", false}, {"COM", true}, {"a\"b", false}, {"<", false},
+      {".", false},    {"..", false},   {".7", false}, {"7.", false},   {"a.b", true},
+      {" ..", false},
   };
   for (const auto& [code, ok] : cases) {
     EXPECT_EQ(CodeFault(code, 3).empty(), ok) << '"' << code << '"';

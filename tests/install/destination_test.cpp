@@ -36,6 +36,13 @@ TEST(DestinationFolder, FoldersAWindowsDriveCannotHold) {
                           "\\pipe|", "\\quo\"te", "\\slash/ed", "\\dot.", "\\tab\there"}) {
     EXPECT_TRUE(FolderFault(bad).has_value()) << bad;
   }
+  for (const char* root : {"\\", "\\\\", "\\.", "\\a\\..", "\\a\\b\\..\\..\\"}) {
+    EXPECT_TRUE(IsDriveRoot(root)) << root;
+  }
+  for (const char* below : {"\\a", "\\a\\b\\..", "\\..", "\\dot."}) {
+    EXPECT_FALSE(IsDriveRoot(below)) << below << ": not the root, or no folder at all";
+  }
+  EXPECT_TRUE(IsDriveRoot(LongFolder("   "))) << "an empty folder field";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "install_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/registration.h"
@@ -60,7 +61,12 @@ InstallTest::Outcome InstallTest::Run(const std::string& script) {
   EXPECT_TRUE(fs::PrepareDriveC(*host_, C(), windows_folder_).ok());
   fs::DriveMap map;
   map.roots = {{'C', dir_.Sub("c")}, {'D', dir_.Sub("d")}};
-  if (media_on_c_) {
+  const std::string media = media_root_.empty() ? media_dir->Sub("cd") : media_root_;
+  if (!start_on_c_.empty()) {
+    map.roots['E'] = media;
+    map.current = 'C';
+    map.current_dir = start_on_c_;
+  } else if (media_on_c_) {
     if (!std::filesystem::exists(C("SETUP"))) {
       std::filesystem::copy(media_dir->Sub("cd"), C("SETUP"),
                             std::filesystem::copy_options::recursive);
@@ -68,10 +74,11 @@ InstallTest::Outcome InstallTest::Run(const std::string& script) {
     map.current = 'C';
     map.current_dir = "SETUP";
   } else {
-    map.roots['E'] = media_dir->Sub("cd");
+    map.roots['E'] = media;
     map.current = 'E';
   }
   fs::WinFs fs(faults_, map, windows_folder_);
+  setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
   rt::Session session(rt::Clock::Frozen(rt::Date::FromYmd(2026, 12, 11), 9 * 3600));
   std::ostringstream transcript;
   gui::GuiOptions options;

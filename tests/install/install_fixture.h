@@ -56,6 +56,15 @@ class InstallTest : public ::testing::Test {
   // The media copied to C:\SETUP and started there (drive C current), not
   // from drive E.
   bool media_on_c_ = false;
+  // When set, the run starts in this folder of drive C (an installation,
+  // "Quorvanta_Scheduler") instead of on the media.
+  std::string start_on_c_;
+  // When set, drive E (the media) is this host folder instead of the media
+  // all tests of the suite share.
+  std::string media_root_;
+  // The user's runtime folder the runs are given through XDG_RUNTIME_DIR:
+  // the program's own folder below it is made when it is needed.
+  std::string Runtime() const { return dir_.Sub("runtime"); }
 };
 
 // Fresh drives for one case of a table.

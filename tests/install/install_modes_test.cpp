@@ -60,8 +60,7 @@ TEST_F(InstallModesTest, DemoDataWithThePresetsInstallsEverythingAndEndsTheProgr
   EXPECT_EQ(ReadHostFile(C(kGroup + kShortcutName)), ReadHostFile(Media("exe/" + kShortcutName)));
   EXPECT_EQ(ReadHostFile(C(kGroup + std::string("d.exe"))), ReadHostFile(Media("exe/d.exe")));
   EXPECT_EQ(ReadHostFile(C(kDesktop + kShortcutName)), ReadHostFile(Media("exe/" + kShortcutName)));
-  EXPECT_TRUE(std::filesystem::exists(C("readB4")));
-  EXPECT_EQ(std::filesystem::file_size(C("readB4")), 0u);
+  EXPECT_FALSE(std::filesystem::exists(C("readB4"))) << "no empty marker file in C:\\";
 
   EXPECT_EQ(Messages(run.lines),
             (std::vector<std::string>{"Done...Program Group Quorvanta Created.",
@@ -143,14 +142,23 @@ TEST_F(InstallModesTest, UpdateOfADemoInstallKeepsTheOldProgramBesideTheNewOne) 
   EXPECT_EQ(run.Only({"METER_POS"}).back(), "METER_POS\t" + std::to_string(total));
 }
 
-TEST_F(InstallModesTest, UpdateFromAnotherDriveCannotReadTheOldProgram) {
+// The old program is looked for in the installation being updated, whatever
+// drive the media is in; an installation without one has none to keep.
+TEST_F(InstallModesTest, UpdateFromAnotherDriveKeepsTheOldProgramOrSkipsItSilently) {
   ASSERT_EQ(Run("choose Install>Install with demo data\n").code, 1);
+  const std::string root = C("Quorvanta_Scheduler");
+  WriteHostFile(root + "/EXE/a.exe", "the old program");
   Outcome run = Run("choose Install>Update an installation\n");
-  const std::vector<std::string> errors = run.Only({"ERROR"});
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("a.exe"), std::string::npos);
-  EXPECT_NE(errors[0].find("(default)"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(C("Quorvanta_Scheduler/a.exe")));
+  EXPECT_EQ(run.Only({"ERROR"}), std::vector<std::string>{});
+  EXPECT_EQ(ReadHostFile(root + "/a.exe"), "the old program");
+  EXPECT_EQ(Messages(run.lines).back(), "Updating Existing Quorvanta Scheduler...Done");
+
+  std::filesystem::remove(root + "/a.exe");
+  std::filesystem::remove(root + "/EXE/a.exe");
+  run = Run("choose Install>Update an installation\n");
+  EXPECT_EQ(run.Only({"ERROR"}), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(root + "/a.exe"));
+  EXPECT_EQ(ReadHostFile(root + "/EXE/a.exe"), ReadHostFile(Media("exe/a.exe")));
   EXPECT_EQ(Messages(run.lines).back(), "Updating Existing Quorvanta Scheduler...Done");
 }
 
@@ -177,20 +185,18 @@ TEST_F(InstallModesTest, PayrollTablesCopyFourFilesIntoTheRoot) {
 TEST_F(InstallModesTest, ConversionModeReturnsToTheMenuAndASecondInstallCountsOn) {
   Outcome run = Run(
       "answer folder Quorvanta\nanswer ok\nchoose Conversion>Install for the conversion\n"
-      "answer folder Second\nanswer ok\nchoose Install>New installation\n"
-      "answer drive D\nanswer folder Second\nanswer ok\nchoose Install>New installation\n");
+      "answer folder Second\nanswer ok\nchoose Install>New installation\n");
   EXPECT_EQ(run.code, 1);
   ExpectCopied(Media("exe"), C("Quorvanta/EXE"));
-  ExpectCopied(Media("exe"), D("Second/EXE"));
   // The conversion install left drive C in the Start Menu's programs folder,
-  // which holds no file: drive C is not available to the next install.
-  EXPECT_FALSE(std::filesystem::exists(C("Second")));
+  // which holds no file; the drive takes the next install all the same.
+  ExpectCopied(Media("exe"), C("Second/EXE"));
   const std::vector<std::string> messages = Messages(run.lines);
-  ASSERT_EQ(messages.size(), 8u);
+  ASSERT_EQ(messages.size(), 7u);
   EXPECT_EQ(messages[0], "Please exit Quorvanta on all Work Stations now.");
   EXPECT_EQ(messages[3], "Returning to Conversion");
-  EXPECT_EQ(messages[4], "Drive C not available.");
-  EXPECT_EQ(messages.back(), Hint("D:\\SECOND"));
+  EXPECT_EQ(messages[4], "Done...Program Group Quorvanta Created.");
+  EXPECT_EQ(messages.back(), Hint("C:\\SECOND"));
   // The second install's counter goes on from the first install's copies,
   // beyond the total at once: its meter shows full from the first copy.
   const std::vector<std::string> meter = run.Only({"METER", "METER_TOTAL", "METER_POS"});

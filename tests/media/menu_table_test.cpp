@@ -98,7 +98,9 @@ struct Dispatch {
 
 // Runs row recno's built action in a session where CHECK_PASS records the
 // call and MSG answers each prompt from answers in turn.
-Dispatch Choose(const MenuRow& row, size_t recno, std::vector<rt::Value> answers) {
+// CHKDATA answers data_ready (an installation and a chosen company, or none).
+Dispatch Choose(const MenuRow& row, size_t recno, std::vector<rt::Value> answers,
+                bool data_ready = true) {
   Dispatch d;
   rt::Session session;
   for (const char* name : {"XXCO", "XXVCO"}) session.DeclarePublic(name) = rt::Value("");
@@ -137,6 +139,11 @@ Dispatch Choose(const MenuRow& row, size_t recno, std::vector<rt::Value> answers
     s.Assign("XXCO", rt::Value(id + ".co\\"));
     s.Assign("XXVCO", rt::Value(id + ".co\\"));
     return rt::Value(true);
+  });
+  session.procedures().Register("CHKDATA", [&](rt::Session&, std::span<rt::Value> args) {
+    d.other_calls.push_back("CHKDATA " +
+                            (!args.empty() && args[0].IsString() ? args[0].str() : ""));
+    return rt::Value(data_ready);
   });
   // The company-code check of the "New company" row lets every code through.
   session.procedures().Register("CHKNEWCO", [&](rt::Session&, std::span<rt::Value> args) {
@@ -235,12 +242,14 @@ TEST(MenuTable, CompanySetupAsksCodeAndDateFirst) {
   EXPECT_EQ(d.command, "MSC");
   EXPECT_EQ(d.seen["ID"].str(), "7  ");
   EXPECT_EQ(d.seen["XXVDATE"].date(), day);
-  ASSERT_EQ(d.other_calls.size(), 3u);
-  EXPECT_EQ(d.other_calls[2], "CHKNEWCO 7  ") << "the code is checked before MSC runs";
+  EXPECT_EQ(d.other_calls,
+            (std::vector<std::string>{"CHKDATA I", "MSG Set up a new company", "CHKNEWCO 7  ",
+                                      "MSG Working date of the new company"}))
+      << "the code is checked before the working date is asked";
   // A cancelled prompt (MSG gives NIL) runs the no-op command instead.
   Dispatch cancelled = Choose(rows[i], i + 1, {});
   EXPECT_EQ(cancelled.command, "GETIT");
-  EXPECT_EQ(cancelled.other_calls.size(), 1u) << "no date is asked without a code";
+  EXPECT_EQ(cancelled.other_calls.size(), 2u) << "no date is asked without a code";
 }
 
 TEST(MenuTable, ChoosingTheCompanySetsItAndReopensTheStandardTables) {
@@ -251,15 +260,41 @@ TEST(MenuTable, ChoosingTheCompanySetsItAndReopensTheStandardTables) {
   EXPECT_EQ(d.command, "ALWAYS");
   EXPECT_EQ(d.seen["XXVCOID"].str(), "2");
   EXPECT_EQ(d.seen["XXCO"].str(), "2.co\\");
-  ASSERT_EQ(d.other_calls.size(), 2u);
-  EXPECT_EQ(d.other_calls[1], "SETCOMPANY 2  ");
+  ASSERT_EQ(d.other_calls.size(), 3u);
+  EXPECT_EQ(d.other_calls[2], "SETCOMPANY 2  ");
   // A company the folder does not hold: the routine said so; nothing reopens.
   Dispatch missing = Choose(rows[i], i + 1, {rt::Value("9  ")});
   EXPECT_EQ(missing.command, "GETIT");
   EXPECT_EQ(missing.seen["XXCO"].str(), "");
   Dispatch cancelled = Choose(rows[i], i + 1, {});
-  EXPECT_EQ(cancelled.command, "ALWAYS");
-  EXPECT_EQ(cancelled.seen["XXCO"].str(), "") << "a cancelled choice changes nothing";
+  EXPECT_EQ(cancelled.command, "GETIT") << "a cancelled choice opens nothing";
+  EXPECT_EQ(cancelled.seen["XXCO"].str(), "");
+  Dispatch blank = Choose(rows[i], i + 1, {rt::Value("   ")});
+  EXPECT_EQ(blank.command, "GETIT") << "nor does an empty code field";
+  EXPECT_EQ(blank.other_calls.size(), 2u) << "no company is looked for";
+}
+
+// Without the data a row needs, CHKDATA has said so: no prompt, and only the
+// no-op command runs.
+TEST(MenuTable, RowsOnAnInstallationsDataAskForItBeforeAnything) {
+  MediaSources media("cd");
+  std::vector<MenuRow> rows = ReadMenu(*media.Table("", "menuset"));
+  const std::pair<const char*, const char*> guarded[] = {
+      {"Choose the company", "CHKDATA I"},
+      {"New company", "CHKDATA I"},
+      {"Ask first", "CHKDATA C"},
+      {"All data files", "CHKDATA C"},
+      {"Choose files, print structures", "CHKDATA C"},
+      {"Main files only", "CHKDATA C"},
+      {"Build the data dictionary", "CHKDATA I"},
+      {"Convert the data only", "CHKDATA I"}};
+  for (const auto& [caption, check] : guarded) {
+    SCOPED_TRACE(caption);
+    const size_t i = RowOf(rows, caption);
+    Dispatch d = Choose(rows[i], i + 1, {rt::Value("1  ")}, /*data_ready=*/false);
+    EXPECT_EQ(d.command, "GETIT");
+    EXPECT_EQ(d.other_calls, std::vector<std::string>{check});
+  }
 }
 
 TEST(MenuTable, CommandsNotBuiltYetSayTheyAreComing) {

@@ -148,6 +148,7 @@ TEST_F(MultiProcessTest, StaleSemaphoreOfAStoppedWorkstationIsCleanedUp) {
 }
 
 TEST_F(MultiProcessTest, TableHeldExclusivelyElsewhereLeavesTheLockReport) {
+  qv::testing::WriteHostFile(dir.Sub("data/company.dbf"), "");  // an installation's data folder
   const pid_t holder = Spawn({dir.path(), "1", "hold", "E"});
   ASSERT_TRUE(Appears(dir.Sub("held.flag")));
   const pid_t opener = Spawn({dir.path(), "2", "open"});

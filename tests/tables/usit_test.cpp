@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/rdd/orders.h"
@@ -88,6 +89,7 @@ TEST_F(UsitTest, ReopenReleasesAndRetakesItsOwnLocks) {
 }
 
 TEST_F(UsitTest, TableHeldElsewhereIsReportedInTheLockLog) {
+  qv::testing::WriteHostFile(w.Host("data/company.dbf"), "");  // an installation's data folder
   Workstation other(dir.path(), "2");
   ASSERT_TRUE(Usit(other.ctx(), "inven", Value("1.co\\"), {Value("E")}));
 
@@ -105,24 +107,52 @@ TEST_F(UsitTest, TableHeldElsewhereIsReportedInTheLockLog) {
   EXPECT_TRUE(w.Transcript("ERROR").empty()) << "a sharing violation is no run-time error";
 }
 
-TEST_F(UsitTest, MissingOrDamagedTableGoesThroughTheErrorDialogThenTheReport) {
-  EXPECT_FALSE(Usit(w.ctx(), "nosuch", Value("1.co\\")));
-  ASSERT_EQ(w.Transcript("ERROR").size(), 1u);
-  // The file as the program names it: a transcript reads the same on every host.
-  EXPECT_EQ(w.Transcript("ERROR")[0].rfind("ERROR\tOpen error\t1.co\\\\NOSUCH.dbf\t", 0), 0u)
-      << w.Transcript("ERROR")[0];
+// A missing table is said to be missing, in one message: no run-time error,
+// no lock report, for no other workstation is involved.
+TEST_F(UsitTest, MissingTableIsReportedAsMissingNeverAsALock) {
+  qv::testing::WriteHostFile(w.Host("data/company.dbf"), "");
+  for (const char* flag : {"", "E", "L"}) {
+    SCOPED_TRACE(flag);
+    const size_t before = w.msgs().size();
+    EXPECT_FALSE(Usit(w.ctx(), "nosuch", Value("1.co\\"), {Value(flag)}));
+    ASSERT_EQ(w.msgs().size(), before + 1);
+    EXPECT_EQ(w.msgs().back().text,
+              "File 1.co\\NOSUCH.dbf not found...it is missing, not in use by another Work "
+              "Station");
+    // A semaphore taken for the open is not left behind when the open fails.
+    EXPECT_FALSE(Exists("data/1.co/NOSUCH.1"));
+  }
+  EXPECT_TRUE(w.Transcript("ERROR").empty());
+  EXPECT_FALSE(Exists("data/lock.log"));
+}
 
-  // A semaphore taken for the open is not left behind when the open fails.
-  EXPECT_FALSE(Usit(w.ctx(), "nosuch", Value("1.co\\"), {Value("E")}));
-  EXPECT_FALSE(Exists("data/1.co/NOSUCH.1"));
-  EXPECT_EQ(w.Transcript("ERROR").size(), 2u);
-
+TEST_F(UsitTest, DamagedTableGoesThroughTheErrorDialogThenTheReport) {
+  qv::testing::WriteHostFile(w.Host("data/company.dbf"), "");
   qv::testing::WriteHostFile(w.Host("data/1.co/broken.dbf"), std::string("\x03garbage", 8));
   EXPECT_FALSE(Usit(w.ctx(), "broken", Value("1.co\\")));
-  EXPECT_EQ(w.Transcript("ERROR").size(), 3u);
-  EXPECT_EQ(w.msgs().size(), 3u);
+  ASSERT_EQ(w.Transcript("ERROR").size(), 1u);
+  // The file as the program names it: a transcript reads the same on every host.
+  EXPECT_EQ(w.Transcript("ERROR")[0].rfind("ERROR\tOpen error\t1.co\\\\BROKEN.dbf\t", 0), 0u)
+      << w.Transcript("ERROR")[0];
+  EXPECT_EQ(w.msgs().size(), 1u);
   EXPECT_NE(qv::testing::ReadHostFile(w.Host("data/lock.log")).find("LOCK required on BROKEN"),
             std::string::npos);
+}
+
+// Where the current folder is no installation's (the media, say), the lock
+// report goes to the user's runtime folder and the folder is not written.
+TEST_F(UsitTest, LockReportOutsideAnInstallationGoesToTheRuntimeFolder) {
+  Workstation other(dir.path(), "2");
+  ASSERT_TRUE(Usit(other.ctx(), "inven", Value("1.co\\"), {Value("E")}));
+  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", dir.Sub("run").c_str(), 1), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.Sub("run")));
+  EXPECT_FALSE(Usit(w.ctx(), "inven", Value("1.co\\")));
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_FALSE(Exists("data/lock.log"));
+  EXPECT_EQ(
+      qv::testing::ReadHostFile(dir.Sub("run/quorvanta-setup/lock.log")).rfind("LOCK required on INVEN", 0),
+      0u);
+  EXPECT_EQ(w.msgs().size(), 1u);
 }
 
 TEST_F(UsitTest, RefusedFileLockIsRetriedWithNotesThenQuestion195) {

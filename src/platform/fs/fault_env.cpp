@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/fs/detail/host_path.h"
+
 namespace qv::fs {
 
 // A File of a FaultEnv: forwards to the target's file, counting writes and
@@ -109,8 +111,18 @@ Status FaultEnv::BeforeSync() {
   return Status::OK();
 }
 
+Status FaultEnv::Writable(const std::string& path) const {
+  const std::string norm = detail::NormalizeHostPath(path, "/");
+  for (const std::string& folder : read_only_) {
+    if (detail::IsWithin(norm, detail::NormalizeHostPath(folder, "/")))
+      return Status::IOError("read-only file system: " + path);
+  }
+  return Status::OK();
+}
+
 Result<std::unique_ptr<File>> FaultEnv::Open(const std::string& path, OpenMode mode) {
   QV_RETURN_IF_ERROR(Alive());
+  if (mode != OpenMode::kRead) QV_RETURN_IF_ERROR(Writable(path));
   if (mode == OpenMode::kCreate || mode == OpenMode::kCreateNew) Track(path);
   QV_ASSIGN_OR_RETURN(std::unique_ptr<File> base, target()->Open(path, mode));
   return std::unique_ptr<File>(new FaultFile(this, std::move(base)));
@@ -118,6 +130,8 @@ Result<std::unique_ptr<File>> FaultEnv::Open(const std::string& path, OpenMode m
 
 Status FaultEnv::Rename(const std::string& from, const std::string& to) {
   QV_RETURN_IF_ERROR(Alive());
+  QV_RETURN_IF_ERROR(Writable(from));
+  QV_RETURN_IF_ERROR(Writable(to));
   QV_RETURN_IF_ERROR(target()->Rename(from, to));
   unsynced_.erase(to);
   if (auto it = unsynced_.find(from); it != unsynced_.end()) {
@@ -129,6 +143,7 @@ Status FaultEnv::Rename(const std::string& from, const std::string& to) {
 
 Status FaultEnv::Remove(const std::string& path) {
   QV_RETURN_IF_ERROR(Alive());
+  QV_RETURN_IF_ERROR(Writable(path));
   QV_RETURN_IF_ERROR(target()->Remove(path));
   unsynced_.erase(path);
   return Status::OK();
@@ -136,16 +151,19 @@ Status FaultEnv::Remove(const std::string& path) {
 
 Status FaultEnv::RemoveDir(const std::string& path) {
   QV_RETURN_IF_ERROR(Alive());
+  QV_RETURN_IF_ERROR(Writable(path));
   return target()->RemoveDir(path);
 }
 
 Status FaultEnv::MakeDir(const std::string& path) {
   QV_RETURN_IF_ERROR(Alive());
+  QV_RETURN_IF_ERROR(Writable(path));
   return target()->MakeDir(path);
 }
 
 Status FaultEnv::SetMTime(const std::string& path, int64_t mtime) {
   QV_RETURN_IF_ERROR(Alive());
+  QV_RETURN_IF_ERROR(Writable(path));
   return target()->SetMTime(path, mtime);
 }
 

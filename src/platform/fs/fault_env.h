@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/fs/env.h"
 
@@ -45,6 +46,10 @@ class FaultEnv : public EnvWrapper {
 
   // FreeSpace answers this many bytes instead of asking the target.
   void SetFreeSpace(uint64_t bytes) { free_space_ = bytes; }
+  // The folder and everything below it behave as a read-only file system
+  // (a disc, a mount without write access, whoever asks): opens for writing,
+  // creation, renames, removals and new folders there fail with IOError.
+  void SetReadOnly(const std::string& folder) { read_only_.push_back(folder); }
 
   // Simulates a crash: each file written through this Env since its last
   // sync gets back the content of that sync; a file created and never synced
@@ -81,6 +86,7 @@ class FaultEnv : public EnvWrapper {
   Status BeforeWrite(const std::string& path);
   Status BeforeSync();
   Status Alive() const;  // IOError once the armed crash point has passed
+  Status Writable(const std::string& path) const;
 
   Counter write_fault_;
   Counter sync_fault_;
@@ -89,6 +95,7 @@ class FaultEnv : public EnvWrapper {
   int crash_countdown_ = 0;
   bool dead_ = false;
   std::optional<uint64_t> free_space_;
+  std::vector<std::string> read_only_;
   std::map<std::string, Durable> unsynced_;  // files written since their last sync
   std::set<FaultFile*> open_files_;
 };

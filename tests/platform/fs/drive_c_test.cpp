@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/fs/env_param.h"
@@ -39,16 +40,40 @@ TEST_P(DriveCTest, FreshDriveGetsTheWindowsFolders) {
             c_root_ + "/Documents and Settings/All Users/Start Menu/Programs/Quorvanta/d.exe");
 }
 
-TEST_P(DriveCTest, WindowsFolderFollowsTheSettingAndAUsedDriveIsLeftAlone) {
+TEST_P(DriveCTest, WindowsFolderFollowsTheSetting) {
   ASSERT_TRUE(PrepareDriveC(*env_, c_root_, "C:\\WINNT").ok());
   EXPECT_TRUE(env_->Stat(c_root_ + "/WINNT/system")->is_dir);
   EXPECT_TRUE(env_->Stat(c_root_ + "/WINDOWS").status().IsNotFound());
+}
 
-  std::string used = P("used");
+// A drive C that holds data already: the missing folders are added, what is
+// there stays as it was (its spelling too), and the root gets no file.
+TEST_P(DriveCTest, DriveHoldingDataGetsOnlyWhatItLacks) {
+  const std::string used = P("used");
   ASSERT_TRUE(env_->MakeDir(used).ok());
-  ASSERT_TRUE(WriteWholeFile(*env_, used + "/company.dbf", "", false).ok());
+  ASSERT_TRUE(env_->MakeDir(used + "/ZENTHOR").ok());
+  ASSERT_TRUE(WriteWholeFile(*env_, used + "/ZENTHOR/company.dbf", "old data", false).ok());
+  ASSERT_TRUE(env_->MakeDir(used + "/windows").ok());
+  ASSERT_TRUE(WriteWholeFile(*env_, used + "/windows/win.ini", "[boot]", false).ok());
+  ASSERT_TRUE(WriteWholeFile(*env_, used + "/Program Files", "a file, not a folder", false).ok());
+
   ASSERT_TRUE(PrepareDriveC(*env_, used, "C:\\WINDOWS").ok());
-  EXPECT_EQ(env_->List(used)->size(), 1u);
+  std::vector<std::string> root;
+  Result<std::vector<DirEntry>> listed = env_->List(used);
+  ASSERT_TRUE(listed.ok());
+  for (const DirEntry& e : *listed) root.push_back(e.name);
+  std::sort(root.begin(), root.end());
+  EXPECT_EQ(root, (std::vector<std::string>{"Documents and Settings", "Program Files", "ZENTHOR",
+                                            "windows"}));
+  EXPECT_EQ(*ReadWholeFile(*env_, used + "/ZENTHOR/company.dbf"), "old data");
+  EXPECT_EQ(*ReadWholeFile(*env_, used + "/windows/win.ini"), "[boot]");
+  EXPECT_EQ(*ReadWholeFile(*env_, used + "/Program Files"), "a file, not a folder");
+  EXPECT_TRUE(env_->Stat(used + "/windows/system")->is_dir);
+  EXPECT_TRUE(env_->Stat(used + "/Documents and Settings/All Users/Desktop")->is_dir);
+
+  // A second start finds everything in place and changes nothing.
+  ASSERT_TRUE(PrepareDriveC(*env_, used, "C:\\WINDOWS").ok());
+  EXPECT_EQ(env_->List(used)->size(), 4u);
 }
 
 QV_HOST_AND_MEMORY(DriveCTest);

@@ -35,6 +35,23 @@ TEST_F(FaultEnvTest, FailsTheNthWriteOnceOrForGood) {
   EXPECT_EQ(fault_.writes(), 6);
 }
 
+// A read-only folder (a disc): everything below it reads, nothing changes.
+TEST_F(FaultEnvTest, ReadOnlyFolderRefusesEveryChangeBelowIt) {
+  ASSERT_TRUE(WriteWholeFile(*base_, "/d/f", "kept", false).ok());
+  ASSERT_TRUE(base_->MakeDir("/e").ok());
+  fault_.SetReadOnly("/d");
+  EXPECT_EQ(*ReadWholeFile(fault_, "/d/f"), "kept");
+  EXPECT_TRUE(fault_.Open("/d/f", OpenMode::kReadWrite).status().IsIOError());
+  EXPECT_TRUE(fault_.Open("/d/g", OpenMode::kCreate).status().IsIOError());
+  EXPECT_TRUE(fault_.Remove("/d/f").IsIOError());
+  EXPECT_TRUE(fault_.Rename("/d/f", "/e/f").IsIOError());
+  EXPECT_TRUE(fault_.MakeDir("/d/sub").IsIOError());
+  EXPECT_TRUE(fault_.RemoveDir("/d").IsIOError());
+  EXPECT_EQ(Read("/d/f"), "kept");
+  EXPECT_TRUE(WriteWholeFile(fault_, "/e/g", "elsewhere", false).ok());
+  EXPECT_TRUE(WriteWholeFile(fault_, "/dd", "a neighbour's name", false).ok());
+}
+
 TEST_F(FaultEnvTest, FailsTheNthSync) {
   auto f = std::move(fault_.Open("/d/f", OpenMode::kCreate)).value();
   fault_.FailSync(2);
