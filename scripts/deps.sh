@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(g++ cmake make ninja-build mold pkg-config googletest libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev python3 python3-dbf python3-dbfread libdbd-xbase-perl
-          fonts-dejavu-core fonts-liberation2 poppler-utils clang-tidy clang-format)
+          fonts-dejavu-core fonts-liberation2 poppler-utils clang-tidy clang-format
+          desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "build_info.h"
+
 namespace qv::app {
 
 namespace {
@@ -30,6 +32,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
     } else if (arg == "--headless") {
       line.headless = true;
     } else if (IsOption(arg, "--script")) {
@@ -43,7 +47,7 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       return Status::InvalidArgument("unexpected argument " + arg);
     }
   }
-  if (!line.help && !line.transcript_file.empty() && !line.headless) {
+  if (!line.help && !line.version && !line.transcript_file.empty() && !line.headless) {
     return Status::InvalidArgument("--transcript needs --headless or --script");
   }
   return line;
@@ -51,10 +55,11 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return R"(usage: quorvanta-setup [--headless | --script FILE] [--transcript FILE]
-       quorvanta-setup --help
+       quorvanta-setup --help | --version
 
 Starts the Quorvanta setup utility in the current folder, which holds the
-menu table (menuset.dbf) of the installation media.
+menu table (menuset.dbf) of the installation media; an installed program
+started elsewhere runs in its installed media.
 
   (no option)        windows on the display (Qt)
   --headless         no windows: script lines from standard input; without
@@ -62,6 +67,7 @@ menu table (menuset.dbf) of the installation media.
   --script FILE      no windows: script lines from FILE
   --transcript FILE  the headless transcript goes to FILE (default: standard output)
   --help             this text
+  --version          the version and build date
 
 Script lines (blank lines and lines starting with # are ignored):
   choose CAPTION>CAPTION...    choose the menu item reached through these captions
@@ -80,17 +86,23 @@ Script lines (blank lines and lines starting with # are ignored):
 Exit codes:
   1, or 0 after the orderly exit   the program ended (its window closed, or the
                                    script or standard input ran out)
-  0   --help
+  0   --help, --version
   2   a bad option or drive map, a script line that cannot be understood, a
       choose naming no item, an eval or set expression that does not compile,
       an answer that does not fit its dialog
   3   100 default answers in a row to dialogs of the same kind and title
 
-Environment: QUORVANTA_DRIVES (drive map, e.g. C=/srv/pos/c;D=/media/cd),
+Environment: QUORVANTA_DRIVES (drive map, e.g. C=/srv/pos/c;D=/media/cd;
+unset, drive C is quorvanta/c under XDG_DATA_HOME or ~/.local/share),
 QUORVANTA_TODAY (YYYY-MM-DD[THH:MM:SS]), QUORVANTA_WINDIR, QUORVANTA_PRINT_PDF
 (a folder: print jobs become PDF files), QUORVANTA_PRINTER (none: no
 printer), MULTIUSER, server.
 )";
+}
+
+std::string VersionText() {
+  return std::string("quorvanta-setup ") + build::kVersion + " (" + build::kProgramName +
+         ", built " + build::kBuildDate + ")\n";
 }
 
 }  // namespace qv::app

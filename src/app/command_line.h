@@ -16,6 +16,7 @@ inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
   bool help = false;
+  bool version = false;         // --version
   bool headless = false;        // --headless or --script
   std::string script_file;      // "" : script lines from standard input
   std::string transcript_file;  // "" : the transcript goes to standard output
@@ -28,5 +29,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 // What --help prints.
 std::string UsageText();
+
+// What --version prints: the program, its version and build date.
+std::string VersionText();
 
 }  // namespace qv::app

@@ -19,5 +19,9 @@ int main(int argc, char** argv) {
     std::fputs(qv::app::UsageText().c_str(), stdout);
     return qv::app::kExitHelp;
   }
+  if (line->version) {
+    std::fputs(qv::app::VersionText().c_str(), stdout);
+    return qv::app::kExitHelp;
+  }
   return qv::app::RunProgram(*line);
 }

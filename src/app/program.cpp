@@ -9,10 +9,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/program_picture.h"
 #include "app/registration.h"
 #include "app/script_lines.h"
+#include "app/start_folder.h"
 #include "platform/fs/env.h"
 #include "platform/fs/win_fs.h"
+#include "platform/fs/win_fs_setup.h"
 #include "platform/gui/environment.h"
 #include "platform/gui/qt/qt_app.h"
 #include "platform/gui/qt/qt_gui.h"
@@ -138,6 +141,7 @@ int RunWindowed(Base& base) {
   }
   std::unique_ptr<gui::QtApp> qt_app = gui::QtApp::ForWindows();
   gui::QtGui gui(OptionsFor(base), gui::QtOptions{base.env.printer_present, base.env.pdf_folder});
+  gui.SetProgramPicture(gui::Bitmap{"quorvanta-setup.png", std::string(ProgramPicture()), 128, 128});
   return RunWithWindows(base.session, base.fs, gui);
 }
 
@@ -162,7 +166,9 @@ int RunProgram(const CommandLine& line) {
   Result<rt::Clock> clock = rt::Clock::FromEnvironment();
   if (!clock.ok()) return Fail(clock.status().message());
   std::unique_ptr<fs::Env> env = fs::NewHostEnv();
-  Result<std::unique_ptr<fs::WinFs>> win_fs = fs::WinFsFromProcess(*env);
+  fs::DriveSettings drives = fs::DriveSettingsFromProcess();
+  drives.start_dir = StartFolder(*env, drives.start_dir, SelfExecutable(*env));
+  Result<std::unique_ptr<fs::WinFs>> win_fs = fs::WinFsFromSettings(*env, drives);
   if (!win_fs.ok()) return Fail(win_fs.status().message());
   rt::Session session(*clock);
   Base base{session, **win_fs, gui::ReadGuiEnvironment(Getenv)};

@@ -1,5 +1,7 @@
 #include "app/registration.h"
 
+#include "app/about.h"
+
 #include "company/procedures.h"
 #include "convert/procedures.h"
 #include "install/procedures.h"
@@ -21,6 +23,7 @@ std::shared_ptr<shell::ShellState> RegisterAllProcedures(tables::Context& ctx,
   std::shared_ptr<shell::ShellState> state =
       shell::RegisterStartupProcedures(ctx, std::move(options));
   install::RegisterInstallProcedures(ctx, *state);
+  RegisterAboutText(ctx);
   return state;
 }
 

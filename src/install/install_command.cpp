@@ -1,5 +1,6 @@
 #include "install/install_command.h"
 
+#include "install/desktop_entry.h"
 #include "install/destination.h"
 #include "install/file_sets.h"
 #include "install/folders.h"
@@ -190,6 +191,11 @@ rt::Value InstallS(InstallContext& ic) {
       shell::CopyFile(
           session, fs, ic.shell,
           shell::CopyRequest{kShortcut, source + "exe\\", nt ? kNtDesktop : k9xDesktop, "C"});
+    }
+    const Result<std::string> host = fs.Resolve(place);
+    if (host.ok()) {
+      WriteLauncherOrTell(ic, LauncherFor(ic, drive.front(), folder, *host, "Quorvanta Scheduler"),
+                          shortcut);
     }
     Inform(ctx, "Done...Program Group Quorvanta Created.");
     if (shortcut) Inform(ctx, "Done...Shortcut placed on Desktop.");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "install/desktop_entry.h"
 #include "install/folders.h"
 #include "install/messages.h"
 #include "platform/runtime/text.h"
@@ -14,20 +15,35 @@ namespace {
 constexpr const char* kGroup = "\\windows\\startm~1\\programs\\QUORVA~1";
 constexpr const char* kBackup = "\\progra~1\\access~1\\backup";
 
+// Where a workstation mounts the server's Quorvanta folder; its launcher
+// maps it as drive F, the drive the instructions name.
+constexpr const char* kServerMount = "/mnt/quorvanta";
+
+// A Linux workstation mounts the share where Windows maps a network drive,
+// and its launcher already starts in it, so steps 2 and 3 say so.
 const char* const kInstructions =
     "Before launching Quorvanta from its Program Group on this computer:\r\n"
     "\r\n"
     "1. Make sure the Quorvanta folder on the Server Computer is shared\r\n"
     "with Access Type: FULL.\r\n"
     "\r\n"
-    "2. Then on this computer open up Neighborhood Network and Map the\r\n"
-    "Quorvanta folder on the server to a drive such as F.\r\n"
-    "and check Reconnect at Logon.\r\n"
+    "2. Then on this computer mount the Quorvanta folder of the server\r\n"
+    "at /mnt/quorvanta, read and write (it is drive F), and list it\r\n"
+    "in /etc/fstab so that it is mounted again at logon.\r\n"
     "\r\n"
-    "3. Then right click on Quorvanta in the Program Group\".\r\n"
-    "Choose \"Properties\".\r\n"
-    "Choose \"Program\" tab.\r\n"
-    "Change \"Working:  C:\\Quorvanta\" to \"Working: F:\" ";
+    "3. Then start \"Quorvanta Scheduler\" from the applications menu:\r\n"
+    "it runs in F: (/mnt/quorvanta).\r\n"
+    "To use another folder, change its Path and QUORVANTA_DRIVES in\r\n"
+    "~/.local/share/applications/quorvanta-f.desktop ";
+
+// The workstation's launcher: drive C of this computer, the server's
+// folder as drive F.
+Launcher WorkstationLauncher(InstallContext& ic) {
+  Launcher launcher = LauncherFor(ic, 'F', "\\", kServerMount, "Quorvanta Scheduler");
+  launcher.drives = "C=" + ic.ctx.fs().Root('C') + ";F=" + kServerMount;
+  launcher.comment = "Quorvanta from the server's folder, mounted at /mnt/quorvanta";
+  return launcher;
+}
 
 }  // namespace
 
@@ -48,6 +64,7 @@ bool Terminal(InstallContext& ic) {
     for (const char* file : {"Quorvanta Scheduler.lnk", "d.exe"}) {
       shell::CopyFile(ctx.session(), fs, ic.shell, shell::CopyRequest{file, source, kGroup, "C"});
     }
+    WriteLauncherOrTell(ic, WorkstationLauncher(ic), false);
   }
   Inform(ctx, kInstructions);
   Inform(ctx, "Work Station Setup Complete.");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -53,6 +54,8 @@ class InstallTest : public ::testing::Test {
   fs::FaultEnv faults_{host_.get()};
   std::string windows_folder_ = "C:\\WINDOWS";
   LibraryLoader loader_;  // unset: the library loads
+  // The environment the run sees (start-up's getenv); empty: nothing set.
+  std::map<std::string, std::string> environment_;
   // The media copied to C:\SETUP and started there (drive C current), not
   // from drive E.
   bool media_on_c_ = false;

@@ -15,13 +15,13 @@ const std::string kInstructions =
     "Before launching Quorvanta from its Program Group on this computer:\r\n\r\n"
     "1. Make sure the Quorvanta folder on the Server Computer is shared\r\n"
     "with Access Type: FULL.\r\n\r\n"
-    "2. Then on this computer open up Neighborhood Network and Map the\r\n"
-    "Quorvanta folder on the server to a drive such as F.\r\n"
-    "and check Reconnect at Logon.\r\n\r\n"
-    "3. Then right click on Quorvanta in the Program Group\".\r\n"
-    "Choose \"Properties\".\r\n"
-    "Choose \"Program\" tab.\r\n"
-    "Change \"Working:  C:\\Quorvanta\" to \"Working: F:\"";  // MSG trims the last blank
+    "2. Then on this computer mount the Quorvanta folder of the server\r\n"
+    "at /mnt/quorvanta, read and write (it is drive F), and list it\r\n"
+    "in /etc/fstab so that it is mounted again at logon.\r\n\r\n"
+    "3. Then start \"Quorvanta Scheduler\" from the applications menu:\r\n"
+    "it runs in F: (/mnt/quorvanta).\r\n"
+    "To use another folder, change its Path and QUORVANTA_DRIVES in\r\n"
+    "~/.local/share/applications/quorvanta-f.desktop";  // MSG trims the last blank
 
 class WorkstationTest : public InstallTest {};
 

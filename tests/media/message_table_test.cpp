@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "cell_value.h"
@@ -28,6 +29,10 @@ std::string MessageText(const TableSource& message, size_t recno, const std::str
   session.DeclarePrivate("NUM", rt::Value::Int(static_cast<int64_t>(recno)));
   session.DeclarePrivate("EMESSAGE", rt::Value(passed));
   session.DeclarePrivate("ANSWER", rt::Value("F"));
+  // The about box's text comes from the program, which registers it.
+  session.procedures().Register("ABOUTTEXT", [](rt::Session&, std::span<rt::Value>) {
+    return rt::Value("Quorvanta setup (about)");
+  });
   xb::Host host{session};
   Result<xb::Expr> expr = xb::Expr::Compile(text);
   EXPECT_TRUE(expr.ok()) << recno << ": " << expr.status().ToString();
@@ -59,9 +64,7 @@ TEST(MessageTable, EveryNumberedMessageGivesItsWording) {
       {208, "Quantity must not be negative", "Quantity must not be negative"},
       {234, "Exit ZENTHOR Now. Y/N", "Exit Quorvanta setup?"},
       {234, "", "Exit Quorvanta setup?"},
-      {238, "A nice picture of TEAM ZENTHOR will be shown",
-       "A nice picture of TEAM ZENTHOR will be shown"},
-      {238, "", "A nice picture of TEAM ZENTHOR will be shown"},
+      {238, "A nice picture of TEAM ZENTHOR will be shown", "Quorvanta setup (about)"},
       {471, "Copy from: 2  to 1. ", "Copy from: 2  to 1. "},
       {472, "From: 2 append to 1. ", "From: 2 append to 1. "},
       {475, "Warning...inven not reindexed.", "Warning...inven not reindexed."},

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "build_info.h"
 #include "verbs.h"
 
 namespace {
@@ -25,6 +26,7 @@ const char kUsage[] =
     "  convert OLD NEW           refill NEW from OLD field by field by name, converting\n"
     "                            types as the data conversion does; its log on stderr\n"
     "  --help                    this text\n"
+    "  --version                 the version and build date\n"
     "\n"
     "Windows paths are resolved through QUORVANTA_DRIVES (see README.md).\n";
 
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("xbtool %s (%s, built %s)\n", qv::build::kVersion, qv::build::kProgramName,
+                qv::build::kBuildDate);
+    return 0;
   }
   const char* verb = argv[1];
   int rest_argc = argc - 2;

@@ -79,10 +79,21 @@ Result<std::unique_ptr<Table>> Table::Open(fs::Env& env, const std::string& path
 }
 
 Status Table::OpenFiles() {
-  const fs::OpenMode mode = options_.read_only ? fs::OpenMode::kRead : fs::OpenMode::kReadWrite;
+  fs::OpenMode mode = options_.read_only ? fs::OpenMode::kRead : fs::OpenMode::kReadWrite;
   const fs::ShareMode share =
       options_.exclusive ? fs::ShareMode::kExclusive : fs::ShareMode::kShared;
-  QV_ASSIGN_OR_RETURN(dbf_, env_->Open(path_, mode));
+  auto dbf = env_->Open(path_, mode);
+  // A table on read-only media (an installed program's files, a CD) is
+  // still read: it opens read-only and a write to it fails then.
+  if (!dbf.ok() && dbf.status().IsIOError() && mode == fs::OpenMode::kReadWrite) {
+    auto read_only = env_->Open(path_, fs::OpenMode::kRead);
+    if (read_only.ok()) {
+      dbf = std::move(read_only);
+      mode = fs::OpenMode::kRead;
+      options_.read_only = true;
+    }
+  }
+  QV_ASSIGN_OR_RETURN(dbf_, std::move(dbf));
   QV_RETURN_IF_ERROR(dbf_->SetShareMode(share));  // lock rule (1)
   QV_RETURN_IF_ERROR(ReadHeader());
   if (options_.exclusive && !options_.read_only) {

@@ -1,5 +1,6 @@
 #include "shell/messages/exit.h"
 
+#include "shell/messages/about_message.h"
 #include "shell/messages/msg.h"
 #include "shell/messages/session_values.h"
 
@@ -8,7 +9,6 @@ namespace qv::shell {
 namespace {
 
 constexpr int64_t kExitMessage = 234;
-constexpr int64_t kAboutMessage = 238;
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "shell/messages/msg.h"
 
+#include "platform/gui/about_box.h"
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
+#include "shell/messages/about_message.h"
 #include "shell/messages/area_keeper.h"
 #include "shell/messages/message_table.h"
 #include "shell/messages/msg_dialogs.h"
@@ -9,6 +11,7 @@
 #include "ui/dialog_helpers.h"
 #include "ui/msg_get.h"
 #include "ui/msg_wait.h"
+#include "ui/work_area.h"
 
 namespace qv::shell {
 
@@ -83,15 +86,28 @@ rt::Value Question(tables::Context& ctx, const std::string& text, const Mode& m,
   return rt::Value(ctx.gui().AskYesNo(text, default_yes) ? "Y" : "N");
 }
 
+// An information box; the about message in the front end's about box when
+// it has one.
+void Information(gui::Gui& gui, rt::Session& session, const std::string& text, bool about) {
+  gui::AboutBox* box = about ? gui::AboutBoxOf(gui) : nullptr;
+  if (box == nullptr) {
+    ui::MsgInformation(gui, session, text);
+    return;
+  }
+  ui::WorkAreaKeeper keeper(session);
+  box->ShowAbout(text);
+  keeper.Restore();
+}
+
 // What the mode letter shows: a question or prompt, an information box,
 // an alert, the choice dialog, or the progress or cancel dialog.
 rt::Value ActByMode(tables::Context& ctx, const std::string& text, const Mode& m,
-                    const rt::Value& value) {
+                    const rt::Value& value, bool about) {
   rt::Session& session = ctx.session();
   gui::Gui& gui = ctx.gui();
   if (ModeIn(m.letter, "T")) return Question(ctx, text, m, value);
   if (ModeIn(m.letter, "F")) {
-    ui::MsgInformation(gui, session, text);
+    Information(gui, session, text, about);
     return rt::Value();
   }
   if (ModeIn(m.letter, "B")) {
@@ -146,7 +162,7 @@ rt::Value MsgInFrame(tables::Context& ctx, std::span<const rt::Value> args) {
   const Mode mode = ApplyDefaults(session, args);
   message = ShownText(message);
   session.Assign("EMESS", message);
-  return ActByMode(ctx, message, mode, ArgAt(args, 4));
+  return ActByMode(ctx, message, mode, ArgAt(args, 4), num == kAboutMessage);
 }
 
 rt::Value Msg(tables::Context& ctx, const MsgArgs& args, int line) {

@@ -33,6 +33,19 @@ void QtGui::ShowMessage(MessageKind kind, std::string_view text) {
   box.exec();
 }
 
+void QtGui::ShowAbout(std::string_view text) {
+  keys().ClearPulses();
+  QMessageBox box(QMessageBox::Information, MessageTitle(MessageKind::kInformation), ToQt(text),
+                  QMessageBox::Ok, Owner());
+  const QPixmap picture = ToQtPixmap(program_picture_);
+  if (!picture.isNull()) {
+    box.setIconPixmap(picture.scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  box.exec();
+}
+
+std::string QtGui::ToolkitVersion() const { return qVersion(); }
+
 bool QtGui::AskYesNo(std::string_view text, bool default_yes) {
   keys().ClearPulses();
   while (!answers().empty()) {

@@ -3,6 +3,7 @@
 #include "platform/gui/qt/qt_gui.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -48,6 +49,12 @@ QtGui::QtGui(GuiOptions options, QtOptions qt)
     : Gui(std::move(options)), qt_(std::move(qt)), key_tracker_(new KeyTracker(keys())) {
   // Deleting the tracker with the front end also removes the filter.
   qApp->installEventFilter(key_tracker_.get());
+}
+
+void QtGui::SetProgramPicture(Bitmap picture) {
+  program_picture_ = std::move(picture);
+  const QPixmap pixmap = ToQtPixmap(program_picture_);
+  if (!pixmap.isNull()) QApplication::setWindowIcon(QIcon(pixmap));
 }
 
 QtGui::~QtGui() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gui/about_box.h"
 #include "platform/gui/gui.h"
 
 namespace qv::gui {
@@ -22,7 +23,7 @@ struct QtOptions {
   std::string pdf_folder;       // QUORVANTA_PRINT_PDF: print jobs become PDF files there
 };
 
-class QtGui : public Gui {
+class QtGui : public Gui, public AboutBox {
  public:
   QtGui(GuiOptions options, QtOptions qt);
   ~QtGui() override;
@@ -49,6 +50,12 @@ class QtGui : public Gui {
   void ProcessPendingMessages() override;
   int64_t ActiveWindowHandle() override;
   rt::ErrorChoice Handle(const rt::ErrorInfo& info) override;
+  // AboutBox
+  std::string ToolkitVersion() const override;
+  void ShowAbout(std::string_view text) override;
+  // The program's own picture (a PNG or BMP file's bytes): every window's
+  // icon, and the about box's picture.
+  void SetProgramPicture(Bitmap picture);
 
   // The main window's widget (nullptr before OpenMainWindow), for tests.
   MainFrame* main_frame() const { return frame_; }
@@ -64,6 +71,7 @@ class QtGui : public Gui {
   void PlaceOnMainWindow(QWidget& window) const;
 
   QtOptions qt_;
+  Bitmap program_picture_;
   std::unique_ptr<QObject> key_tracker_;  // an application event filter
   MainWindow window_;
   MainFrame* frame_ = nullptr;  // owned by Qt (deletes on close)
