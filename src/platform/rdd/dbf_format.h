@@ -1,6 +1,6 @@
 // The DBF table layout: header, field descriptors and records. Reader,
 // writer, check and xbtool all take offsets and flags from here; the prose
-// lives in formats.md.
+// lives in docs/formats.md (section 1).
 //
 // File header (32 bytes, integers little-endian):
 //   off size meaning

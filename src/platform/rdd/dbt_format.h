@@ -1,5 +1,5 @@
 // Memo file layouts: the DBT we write (dBase III style) and the variants we
-// read (dBase IV DBT, FoxPro FPT). The prose lives in formats.md.
+// read (dBase IV DBT, FoxPro FPT). The prose lives in docs/formats.md (section 2).
 //
 // DBT, dBase III style (512-byte blocks, block 0 is the header):
 //   off size meaning

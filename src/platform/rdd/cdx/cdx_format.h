@@ -1,6 +1,6 @@
 // The on-disk layout of a CDX compound index bag: every offset, size and flag
 // the page codec, the tree code, the builder and the tools share. The prose
-// explanation lives in formats.md (CDX section); this header is the table.
+// explanation lives in docs/formats.md (section 3); this header is the table.
 #pragma once
 
 #include <cstddef>
