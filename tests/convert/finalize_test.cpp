@@ -149,6 +149,7 @@ class FinalizeTest : public ::testing::Test {
   // Keeps a copy of the new root and the old data, to start each round of
   // a crash test from.
   void KeepPristine() {
+    stdfs::create_directories(dir_.Sub("pristine"));
     for (const char* part : {"data", "ZENTHOR"}) {
       stdfs::copy(dir_.Sub(part), dir_.Sub("pristine/") + part, stdfs::copy_options::recursive);
     }
