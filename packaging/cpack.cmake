@@ -12,20 +12,19 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvanta.com/")
 # Depends: from the shared libraries the binaries need (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# The long description: Debian's control syntax wants each line indented
-# by one blank and an empty line written as " .".
+# The long description; CPack puts the summary first, indents each line
+# and writes an empty line as " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Quorvanta setup installs the Quorvanta point-of-sale product from its
- installation media, converts the data of the older ZENTHOR generation
- table by table into the current one, sets up companies, packs and
- re-indexes their tables, keeps the data dictionaries and prints
- protocols and table structures.
- .
- Its windows use Qt; every command also runs headless from a script, for
- unattended work such as an overnight conversion. The package also holds
- xbtool, a command-line tool to inspect, create, index, check and evaluate
- the product's xBase tables (DBF, DBT and CDX files).")
+"Quorvanta setup installs the Quorvanta point-of-sale product from its
+installation media, converts the data of the older ZENTHOR generation
+table by table into the current one, sets up companies, packs and
+re-indexes their tables, keeps the data dictionaries and prints
+protocols and table structures.
+
+Its windows use Qt; every command also runs headless from a script, for
+unattended work such as an overnight conversion. The package also holds
+xbtool, a command-line tool to inspect, create, index, check and evaluate
+the product's xBase tables (DBF, DBT and CDX files).")
 # Directories the package creates are 0755 whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -5,11 +5,13 @@
 #        (JOBS=N: compile with N jobs; default: every core)
 # Exits non-zero when the build fails or lintian reports an error.
 #
-# lintian tags this script suppresses, and why:
-#   no-manual-page            none: both programs have one (kept here so a
-#                             reader sees it was checked, not suppressed)
-# Every other warning is fixed in packaging/ (compressed manual pages and
-# changelog, a copyright file, stripped binaries, 0755 directories).
+# lintian suppresses nothing here. What it reported and how packaging/ fixed
+# it: an indented long description (CPack indents it itself), a changelog.gz
+# that was not a Debian changelog (a native package's must be; it now points
+# to CHANGELOG.md, installed beside it). Manual pages and the changelog are
+# compressed with gzip -9n, the copyright file is in place, binaries are
+# stripped, directories 0755. Only information remains possible:
+# hardening-no-fortify-functions (CMake's Release flags, see LDFLAGS below).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build/package}"
