@@ -109,9 +109,11 @@ TEST(SpilledBuildTest, PackWithinATinyBudgetWritesTheSameFiles) {
       ASSERT_TRUE(area.GoTo(recno).ok());
       ASSERT_TRUE(area.Delete().ok());
     }
+    ASSERT_TRUE(area.Flush().ok());
     ASSERT_TRUE(Pack(area.table()).ok());
     EXPECT_EQ(Faults(area.table()), std::vector<std::string>{}) << name;
-    ASSERT_TRUE(area.Close().ok());
+    Status closed = area.Close();
+    ASSERT_TRUE(closed.ok()) << closed.ToString();
     packed.push_back(qv::testing::ReadHostFile(dir.Sub(std::string(name) + ".cdx")));
   }
   ASSERT_FALSE(packed[0].empty());

@@ -77,7 +77,7 @@ KeySorter::KeySorter(fs::Env& env, std::string scratch_path, size_t key_len, siz
       part_limit_(std::max(kMinPart, budget / (key_len + kEntryOverhead))),
       part_(key_len) {
   // Taken once, so that growing by doubling never holds twice the part.
-  const size_t reserve = expected == 0 ? part_limit_ : std::min(part_limit_, expected);
+  const size_t reserve = std::min(part_limit_, expected);
   part_.keys.reserve(reserve * key_len);
   part_.recnos.reserve(reserve);
 }

@@ -23,7 +23,7 @@ class KeySorter : public SortedEntries {
 
   // Runs go to scratch_path, made when the keys first outgrow budget bytes
   // and removed when the sorter goes. expected: the number of entries to
-  // come, if known (memory is taken for no more).
+  // come, if known: memory for them (up to the budget) is taken at once.
   KeySorter(fs::Env& env, std::string scratch_path, size_t key_len, size_t budget,
             size_t expected = 0);
   ~KeySorter() override;

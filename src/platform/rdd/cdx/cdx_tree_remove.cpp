@@ -1,7 +1,7 @@
 // Deleting keys: empty pages leave the tree, thin pages merge with a
 // neighbour under the same parent, and a root with one child gives way to it.
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/rdd/cdx/cdx_bytes.h"
 #include "platform/rdd/cdx/cdx_tree.h"
@@ -103,21 +103,32 @@ Status Tree::FixUp(Path& path, size_t level) {
   }
 }
 
+// Level by level, each page freed as it is read and the freed pages written
+// out every kFreedPerFlush, so that memory stays the same for a tag of any
+// size. Callers take the tag out of the directory first: a failure midway
+// only leaks the pages not yet on the free list.
 Status Tree::FreeAll() {
+  constexpr size_t kFreedPerFlush = 4096;
+  const uint64_t pages = pager_->end() / kPageSize;
+  std::vector<bool> seen(pages);
   std::vector<uint32_t> level{root_};
-  std::unordered_set<uint32_t> seen;
   Node node;
+  size_t freed = 0;
   while (!level.empty()) {
     std::vector<uint32_t> next;
     for (uint32_t offset : level) {
-      if (!seen.insert(offset).second) return pager_->Corrupt(offset, "page reached twice");
-      QV_RETURN_IF_ERROR(ReadNode(offset, &node));
+      const uint64_t page = offset / kPageSize;
+      if (page < pages) {
+        if (seen[page]) return pager_->Corrupt(offset, "page reached twice");
+        seen[page] = true;
+      }
+      QV_RETURN_IF_ERROR(ReadNode(offset, &node));  // Corruption past the end
       if (!node.leaf()) next.insert(next.end(), node.children.begin(), node.children.end());
+      QV_RETURN_IF_ERROR(pager_->Free(offset));
+      if (++freed % kFreedPerFlush == 0) QV_RETURN_IF_ERROR(pager_->Flush(false));
     }
-    if (seen.size() > pager_->end() / kPageSize) break;
     level = std::move(next);
   }
-  for (uint32_t offset : seen) QV_RETURN_IF_ERROR(pager_->Free(offset));
   return Status::OK();
 }
 
