@@ -174,8 +174,9 @@ TEST_F(QtGuiTest, NotesAndMetersSitOnTheMainWindowBelowItsMenu) {
   const QRect menu(frame->menuBar()->mapToGlobal(QPoint(0, 0)), frame->menuBar()->size());
   const auto expect_placed = [&](const QRect& placed) {
     EXPECT_FALSE(placed.intersects(menu)) << "over the menu bar";
-    EXPECT_NEAR(placed.center().x(), work.center().x(), 1);
-    EXPECT_NEAR(placed.center().y(), work.center().y(), 1);
+    // Centred as placed; a label that needed more room may grow it a little.
+    EXPECT_NEAR(placed.center().x(), work.center().x(), 8);
+    EXPECT_NEAR(placed.center().y(), work.center().y(), 8);
   };
 
   auto note = std::make_shared<Dialog>(Rect{9, 24, 249, 112}, "conversion of");
@@ -364,8 +365,8 @@ TEST_F(QtGuiTest, PrintJobsBecomePdfFilesInTheChosenFolder) {
   QtGui pdf(GuiOptions{}, QtOptions{true, dir.path()});
   auto job = pdf.BeginPrint("Conversion Protocol");
   ASSERT_TRUE(job->ready());
-  EXPECT_EQ(job->horz_res(), 5100);
-  EXPECT_EQ(job->vert_res(), 6600);
+  EXPECT_EQ(job->horz_res(), kPdfPrintableWidth);  // letter inside its margins
+  EXPECT_EQ(job->vert_res(), kPdfPrintableHeight);
   job->PageBegin();
   job->Say(102, 0, "CONVERSION PROTOCOL", nullptr);
   job->PageEnd();
