@@ -55,6 +55,7 @@ TEST_F(ExitTest, CancelNowAnsweredNoKeepsTheProgramRunning) {
 // Without a message table (USIT reports it first) the question keeps the
 // caller's wording rather than a note about a missing description.
 TEST_F(ExitTest, CancelNowWithoutMessageTableAsksInTheCallersWords) {
+  Queue("default");  // the open error USIT reports
   Queue("no");
   Call("CANCELNOW", {});
   const std::vector<std::string> lines = Take();
