@@ -1,8 +1,9 @@
 // USIT_ERR: the report of a table that cannot be opened. The lock report
-// ("lock.log" in the data folder, replaced each time) names the table, the
-// active procedures from the one that called USIT outward, when it happened,
-// the company, the user mode and the current table, so the support desk can
-// see which command met the lock.
+// ("lock.log" in the data folder, replaced each time; data_folder.h says
+// where it goes when the current folder is no installation's) names the
+// table, the active procedures from the one that called USIT outward, when
+// it happened, the company, the user mode and the current table, so the
+// support desk can see which command met the lock.
 #pragma once
 
 #include <string>

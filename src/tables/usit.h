@@ -3,8 +3,9 @@
 //   close an open table of that alias (commit, unlock, release semaphore)
 //   -> "U": done
 //   -> "L"/"E" under the lock scheme: take the semaphore (semaphores.h)
-//   -> open in the next free area, exclusive for "E" (a refused open is
-//      reported by USIT_ERR, lock_report.h)
+//   -> open in the next free area, exclusive for "E" (a missing file is
+//      said to be missing; a refused open is reported by USIT_ERR,
+//      lock_report.h)
 //   -> bags of the index list, the first bag's first order controlling
 //   -> "L": the file lock, retried with notes and questions
 //   -> a table showing no first field is held by another workstation:
@@ -23,9 +24,10 @@
 namespace qv::tables {
 
 // True when the table is open and selected at its first record (or closed
-// for "U", or an empty or blank name closed the current area). False when the open
-// failed (after USIT_ERR), a semaphore wait gave up, the file lock was given
-// up under RETURNIFCANNOTLOCK, or the user declined to retry a table held
+// for "U", or an empty or blank name closed the current area). False when the
+// file is missing (one message says so), the open failed (after USIT_ERR), a
+// semaphore wait gave up, the file lock was given up under
+// RETURNIFCANNOTLOCK, or the user declined to retry a table held
 // exclusively elsewhere. Throws rt::QuitRequest when the user declines to
 // retry a refused file lock (the program ends).
 bool Usit(Context& ctx, std::string_view name, const rt::Value& place,

@@ -153,12 +153,13 @@ Result<DirEntry> FindNameInFolder(Env& env, const std::string& dir_host, const s
 // target: "~" + name + ".cpy" in the same folder.
 std::string CopyTempName(const std::string& host_target);
 
-// Gives a drive C that is missing or empty what a Windows drive has: the
-// Windows folder (from windows_folder) with "system", "Start Menu\Programs"
-// and "Desktop"; "Documents and Settings\All Users" with "Start Menu\Programs"
-// and "Desktop"; "Program Files\Accessories"; and one visible file in the
-// root. Missing folders above the root are created. A drive C with entries is
-// left alone.
+// Gives drive C the folders a Windows drive has and it lacks: the Windows
+// folder (from windows_folder) with "system", "Start Menu\Programs" and
+// "Desktop"; "Documents and Settings\All Users" with "Start Menu\Programs"
+// and "Desktop"; "Program Files\Accessories". Folders present under any
+// spelling are kept and nothing present is changed; a level taken by a file
+// or a link is skipped. A drive that was missing or empty also gets one
+// visible file in its root. Missing folders above the root are created.
 Status PrepareDriveC(Env& env, const std::string& c_root, std::string_view windows_folder);
 
 // What a run of the program starts with: the drive map from this process's
