@@ -350,7 +350,9 @@ TEST_F(FinalizeTest, EveryFailedWriteIsToldAndCounted) {
       EXPECT_EQ(Snapshot(), expected);
       continue;
     }
-    if (dialog) EXPECT_TRUE(counted) << log.substr(end == std::string::npos ? 0 : end);
+    if (dialog) {
+      EXPECT_TRUE(counted) << log.substr(end == std::string::npos ? 0 : end);
+    }
     for (size_t at = log.find("problem: "); at != std::string::npos; at = log.find("problem: ", at + 1)) {
       told.insert(log.substr(at + 9, log.find(" not done", at) - at - 9));
     }
