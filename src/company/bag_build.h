@@ -15,14 +15,6 @@
 
 namespace qv::company {
 
-// Replaces the bag at host path bag_path by a bag holding one order of spec
-// built over area's table; the bag stays open in area, its order
-// controlling. A bag named after the table becomes its structural bag.
-// Cancelled when progress stopped the build; on any failure the old bag is
-// untouched. REQUIRES: area's table open exclusively.
-Status ReplaceBag(rdd::WorkArea& area, const std::string& bag_path, const rdd::OrderSpec& spec,
-                  const rdd::BuildProgress& progress);
-
 // INDX: the meter's total is the record count; the meter moves every 10
 // records, pending window messages are handled and the meter's Cancel
 // stops the build. bag as the program names it (".cdx" added).

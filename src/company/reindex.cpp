@@ -167,18 +167,6 @@ void EndWithoutSource(tables::Context& ctx) {
 
 }  // namespace
 
-std::string CompleteFieldKey(std::string_view key, std::string_view second_field) {
-  const size_t at = rt::Upper(key).find("FIELD(");
-  if (at == std::string_view::npos) return std::string(key);
-  // 1-based position p = at + 1; the first p - 2 characters are at - 1.
-  const size_t kept = at >= 1 ? at - 1 : 0;
-  return std::string(key.substr(0, kept)) + "+" + std::string(second_field);
-}
-
-std::string VariantName(std::string_view name, bool company, int digit) {
-  return std::string(name) + (company ? "_" : "") + std::to_string(digit);
-}
-
 bool MsbF(tables::Context& ctx) {
   rt::Session& session = ctx.session();
   rdd::Workspace& ws = ctx.workspace();

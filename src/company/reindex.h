@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "tables/context.h"
+#include "tables/order_bags.h"
 
 namespace qv::company {
 
@@ -27,13 +28,8 @@ inline constexpr int kPackArea = 6;
 // MSB_F. Returns true.
 bool MsbF(tables::Context& ctx);
 
-// A key holding "FIELD(" (any case) at 1-based position p becomes its first
-// p - 2 characters + "+" + second_field; other keys stay as they are.
-std::string CompleteFieldKey(std::string_view key, std::string_view second_field);
-
-// Name of numbered variant digit of a table or bag: T_digit for company
-// tables, T + digit otherwise.
-std::string VariantName(std::string_view name, bool company, int digit);
+using tables::CompleteFieldKey;
+using tables::VariantName;
 
 // Step 5: packs and indexes the marked tables of the work list (selected,
 // filtered, at its first row), table by table.

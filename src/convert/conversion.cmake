@@ -14,5 +14,10 @@ set(QV_CONVERT_CONVERSION_SOURCES
   finalize_refill_company.cpp
   finalize_fix_company.cpp
   finalize_items.cpp
+  finalize_bags.cpp
+  finalize_verify.cpp
+  finalize_company_list.cpp
   conversion.cpp
+  conversion_check.cpp
+  conversion_progress.cpp
   conversion_procedures.cpp)

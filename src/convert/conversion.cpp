@@ -1,9 +1,12 @@
 #include "convert/conversion.h"
 
+#include "convert/conversion_check.h"
 #include "convert/finalize.h"
+#include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
 #include "shell/messages/msg.h"
 #include "shell/messages/session_values.h"
+#include "tables/notices.h"
 #include "tables/session_state.h"
 
 namespace qv::convert {
@@ -46,24 +49,12 @@ bool SameFolder(tables::Context& ctx, const std::string& a, const std::string& b
   return ha.ok() && hb.ok() && *ha == *hb;
 }
 
-std::vector<std::string> OldCompanies(rt::Session& session) {
-  std::vector<std::string> names;
-  const rt::Value* companies = session.Find("COMPANIES");
-  if (companies == nullptr || !companies->IsArray()) return names;
-  for (const rt::Value& entry : companies->array()->items) {
-    if (entry.IsArray() && !entry.array()->items.empty() && entry.array()->items[0].IsString()) {
-      names.push_back(entry.array()->items[0].str());
-    }
-  }
-  return names;
-}
-
 // MSC for each old company whose folder in the new data root holds no
 // company table yet (the install makes the folder 1.co, but none of its
 // tables).
 void SetUpCompanies(tables::Context& ctx, const std::string& root) {
   rt::Session& session = ctx.session();
-  for (const std::string& folder : OldCompanies(session)) {
+  for (const std::string& folder : CompanyFolders(session)) {
     if (ctx.fs().Exists(root + "\\" + folder + "\\company.dbf")) continue;
     std::string code = folder;
     const size_t dot = code.rfind('.');
@@ -76,12 +67,40 @@ void SetUpCompanies(tables::Context& ctx, const std::string& root) {
   }
 }
 
+// The check of the old data, the run's first step: on sound data it asks
+// nothing; damaged files or too little space are told and asked about
+// (default No: an unattended run does not go on with them).
+bool OldDataFit(tables::Context& ctx) {
+  rt::Session& session = ctx.session();
+  const std::string drive = tables::TextVar(session, "DEST_DRIVE").substr(0, 1);
+  const OldDataCheck check =
+      CheckOldData(ctx, OldDataPlace{"C", MediaTemplates(ctx), drive.empty() ? 'C' : drive[0]},
+                   CompanyFolders(session));
+  if (check.damaged.empty() && !check.short_of_space()) return true;
+  std::vector<std::string> lines = check.Lines();
+  lines.push_back("Convert anyway? (A damaged table keeps what can be read of it.)");
+  return tables::Ask(ctx, LinesText(lines), false);
+}
+
+// The run's one box: what was converted, and either that everything was
+// verified or how many problems the log lists.
 void Summary(tables::Context& ctx, const RunState& state) {
-  if (state.last_problems == 0) return;
+  const RunSummary& run = state.last;
+  const std::string what = std::to_string(run.companies) + " company(ies), " +
+                           std::to_string(run.tables) + " table(s) and " +
+                           std::to_string(run.records) + " record(s) converted.";
+  std::string second;
+  if (run.cancelled) {
+    second = "Stopped before its end: Conversion > Convert the data only finishes it (the "
+             "conversion log " + state.log_name + " says where it stopped).";
+  } else if (run.problems == 0) {
+    second = "Every table and index was verified.";
+  } else {
+    second = std::to_string(run.problems) + " problem(s): the conversion log " + state.log_name +
+             " lists them.";
+  }
   shell::MsgArgs msg;
-  msg.text = "The conversion finished with " + std::to_string(state.last_problems) +
-             " problem(s) in " + std::to_string(state.last_tables) +
-             " table(s).\r\nThe conversion log " + state.log_name + " lists them.";
+  msg.text = what + "\r\n" + second;
   msg.mode = "F";
   shell::Msg(ctx, msg);
 }
@@ -90,19 +109,29 @@ void Summary(tables::Context& ctx, const RunState& state) {
 
 bool Conversion(tables::Context& ctx, RunState& state) {
   rt::Session& session = ctx.session();
+  const rt::Clock& clock = session.clock();
+  const std::string started = rt::Dtoc(clock.Today()) + " " + clock.TimeText();
   const rt::Value protocol = rt::Call(session, "PROTOCOL", {});
   if (!protocol.IsLogical() || !protocol.logical()) return false;
 
   PresetDestination(session);
+  if (!OldDataFit(ctx)) return false;
   const std::string preset = PresetFolder(session);
   const bool loaded_before = Installed(ctx, preset);
+  // Only this install may say where it put the product: a refusal leaves
+  // these empty, and what an earlier install left must not pass for it.
+  shell::SetPublic(session, "SAVE_DRIVE", "");
+  shell::SetPublic(session, "SAVE_DIR", "");
   const rt::Value install = rt::Call(session, "INSTALL_S", {});
   const std::string root = InstalledFolder(session);
   const bool completed = install.IsLogical() && install.logical() && Installed(ctx, root) &&
                          !(loaded_before && SameFolder(ctx, root, preset));
   if (!completed) return false;
 
+  state.notes.clear();
+  ctx.set_note_log([&state](std::string_view note) { state.notes.emplace_back(note); });
   SetUpCompanies(ctx, root);
+  state.run_started = started;
   Finalize(ctx, state, FinalizeArgs{"C", root});
   Summary(ctx, state);
   return true;

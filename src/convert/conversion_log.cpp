@@ -71,12 +71,21 @@ void ConversionLog::Line(std::string_view text) { sink_(rt::Cp1252ToUtf8(text));
 
 void ConversionLog::Table(const TableReport& report) {
   ++tables_;
+  if (report.converted) {
+    records_ += report.written;
+    converted_.push_back(ConvertedTable{report.source, report.target, report.written});
+  }
   problems_ += report.ProblemCount();
   for (const std::string& line : TableLines(report)) Line(line);
 }
 
 void ConversionLog::Rule(std::string_view what, int64_t count) {
   Line("  " + std::string(what) + ": " + std::to_string(count));
+}
+
+void ConversionLog::Problem(std::string_view text) {
+  ++problems_;
+  Line("  problem: " + std::string(text));
 }
 
 ConversionLog::Sink AppendToFile(fs::Env& env, std::string host_path) {

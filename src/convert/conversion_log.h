@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/table_convert.h"
@@ -18,6 +19,13 @@ namespace qv::convert {
 
 // The lines that describe one refilled (or skipped) table.
 std::vector<std::string> TableLines(const TableReport& report);
+
+// A table the run refilled, for the verification at the end of its pass.
+struct ConvertedTable {
+  std::string source;  // as the caller named them
+  std::string target;
+  uint32_t written = 0;  // records from the source, the seed aside
+};
 
 class ConversionLog {
  public:
@@ -30,12 +38,19 @@ class ConversionLog {
   // One rule of the post-conversion fixes: "  glm MSTYPE codes translated: 12".
   void Rule(std::string_view what, int64_t count);
   void AddProblems(uint32_t n) { problems_ += n; }
+  // A problem the run met outside a table's refill: "  problem: " + text.
+  void Problem(std::string_view text);
 
   uint32_t problems() const { return problems_; }
   uint32_t tables() const { return tables_; }
+  uint64_t records() const { return records_; }
+  // The tables refilled since the last call, handed over.
+  std::vector<ConvertedTable> TakeConverted() { return std::exchange(converted_, {}); }
 
  private:
   Sink sink_;
+  std::vector<ConvertedTable> converted_;
+  uint64_t records_ = 0;
   uint32_t problems_ = 0;
   uint32_t tables_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "convert/conversion.h"
+#include "convert/conversion_check.h"
 #include "convert/convert_dbf.h"
 #include "convert/finalize.h"
 #include "convert/procedures.h"
@@ -18,7 +19,8 @@ std::string TextArg(Args args, size_t i, std::string fallback = "") {
 
 }  // namespace
 
-// CONVERTDBF, FINALIZE, CONVERSION; the three share the run's log state.
+// CONVERTDBF, FINALIZE, CONVERSION (the three share the run's log state),
+// CHECKOLD.
 void RegisterConversionProcedures(tables::Context& ctx) {
   auto state = std::make_shared<RunState>();
   rt::ProcedureRegistry& r = ctx.session().procedures();
@@ -35,6 +37,7 @@ void RegisterConversionProcedures(tables::Context& ctx) {
   r.Register("CONVERSION", [&ctx, state](rt::Session&, Args) -> rt::Value {
     return Conversion(ctx, *state);
   });
+  r.Register("CHECKOLD", [&ctx](rt::Session&, Args) -> rt::Value { return CheckOld(ctx); });
 }
 
 }  // namespace qv::convert

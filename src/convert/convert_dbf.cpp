@@ -1,5 +1,7 @@
 #include "convert/convert_dbf.h"
 
+#include "convert/conversion_progress.h"
+
 #include "platform/runtime/number.h"
 #include "shell/messages/msg.h"
 #include "shell/messages/session_values.h"
@@ -64,7 +66,8 @@ ConversionLog::Sink LogSink(tables::Context& ctx, const std::string& root) {
 bool ConvertDbf(tables::Context& ctx, RunState& state, const ConvertDbfArgs& args) {
   const std::string target = args.root + "\\" + args.company + args.file;
   const std::string source = args.drive + ":\\ZENTHOR\\" + args.company + args.file;
-  ShowTarget(ctx, target);
+  RunProgress* progress = state.progress;
+  if (progress == nullptr) ShowTarget(ctx, target);
 
   std::unique_ptr<ConversionLog> own_log;
   ConversionLog* log = state.log.get();
@@ -87,7 +90,13 @@ bool ConvertDbf(tables::Context& ctx, RunState& state, const ConvertDbfArgs& arg
     ConvertOptions options;
     options.dates = ctx.session().settings().dates;
     options.seed = SeedFor(args.file);
-    options.counter = [&ctx](uint32_t recno, uint32_t count) { DrawCounter(ctx, recno, count); };
+    options.counter = [&ctx, progress](uint32_t recno, uint32_t count) {
+      if (progress != nullptr) {
+        progress->Records(recno - 1);
+      } else {
+        DrawCounter(ctx, recno, count);
+      }
+    };
     options.on_damage = [&ctx, &source](const Status& status) {
       return AskAboutDamage(ctx, source, status);
     };

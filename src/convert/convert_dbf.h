@@ -17,7 +17,8 @@ struct ConvertDbfArgs {
   std::string file;     // "GLM.DBF" or "terms" (".dbf" supplied)
 };
 
-// The target root\company+file is shown with MSG mode "D", then refilled
+// The target root\company+file is shown with MSG mode "D" (inside a run:
+// in the run's window), then refilled
 // from drive:\ZENTHOR\company+file; the counter "Record:" + 6 + "/" + 6 goes
 // to row 3, column 10 of the progress dialog every hundredth record. A source
 // that is missing or cannot be opened, or a target that cannot be opened,

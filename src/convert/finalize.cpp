@@ -1,17 +1,36 @@
 #include "convert/finalize.h"
 
+#include <utility>
+
+#include "convert/conversion_progress.h"
 #include "convert/convert_dbf.h"
 #include "convert/finalize_pass.h"
 #include "platform/runtime/date.h"
+#include "shell/messages/cancel.h"
+#include "shell/startup/main_proc.h"
 #include "tables/table_writes.h"
 
 namespace qv::convert {
 
 namespace {
 
-// The folder names of COMPANIES: each entry's first element (an entry that
-// is itself a text counts as the name).
-std::vector<std::string> CompanyNames(rt::Session& session) {
+std::string Now(tables::Context& ctx) {
+  const rt::Clock& clock = ctx.session().clock();
+  return rt::Dtoc(clock.Today()) + " " + clock.TimeText();
+}
+
+void Header(ConversionLog& log, const FinalizeArgs& args, const std::string& started,
+            const std::string& root) {
+  log.Line("");
+  log.Line("=== conversion run " + started + ": " + args.drive + ":\\ZENTHOR into " + root +
+           " ===");
+  log.Line("A run that was interrupted is finished by running the conversion of the data "
+           "again (menu row \"Convert the data only\"); the install is not repeated.");
+}
+
+}  // namespace
+
+std::vector<std::string> CompanyFolders(rt::Session& session) {
   std::vector<std::string> names;
   const rt::Value* companies = session.Find("COMPANIES");
   if (companies == nullptr || !companies->IsArray()) return names;
@@ -25,17 +44,6 @@ std::vector<std::string> CompanyNames(rt::Session& session) {
   }
   return names;
 }
-
-void Header(tables::Context& ctx, ConversionLog& log, const FinalizeArgs& args) {
-  const rt::Clock& clock = ctx.session().clock();
-  log.Line("");
-  log.Line("=== conversion run " + rt::Dtoc(clock.Today()) + " " + clock.TimeText() + ": " +
-           args.drive + ":\\ZENTHOR into " + args.root + " ===");
-  log.Line("A run that was interrupted is finished by running the conversion of the data "
-           "again (menu row \"Convert the data only\"); the install is not repeated.");
-}
-
-}  // namespace
 
 std::string LongFolderName(tables::Context& ctx, const std::string& path) {
   fs::WinFs& fs = ctx.fs();
@@ -56,29 +64,73 @@ std::string LongFolderName(tables::Context& ctx, const std::string& path) {
   return path;
 }
 
+// Everything the run leaves on screen goes: the progress note, the notes on
+// the message bar, a company's title.
+void ClearScreen(tables::Context& ctx) {
+  ctx.set_note_log(nullptr);
+  shell::ClearIt(ctx);
+  ctx.gui().SetMessageBar("");
+  ctx.gui().SetWindowTitle(shell::kMainTitle);
+}
+
 bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args) {
+  const std::string started = state.run_started.empty() ? Now(ctx) : state.run_started;
+  state.run_started.clear();
+  const std::string long_root = LongFolderName(ctx, args.root);
   state.log = std::make_unique<ConversionLog>(LogSink(ctx, args.root));
   state.log_name = LongFolderName(ctx, LogName(args.root));
   ConversionLog& log = *state.log;
-  Header(ctx, log, args);
+  Header(log, args, started, long_root);
+  const auto note = [&log](std::string_view text) { log.Line("  note: " + std::string(text)); };
+  for (const std::string& early : std::exchange(state.notes, {})) note(early);
+  ctx.set_note_log(note);
 
-  (void)tables::CloseAllReporting(ctx);  // its failure went to the error dialog already
+  if (!tables::CloseAllReporting(ctx)) log.Problem("a table left open could not be written");
+  const std::vector<std::string> companies = CompanyFolders(ctx.session());
+  RunProgress progress(ctx, static_cast<uint32_t>(companies.size()),
+                       OldRecordCount(ctx, args.drive, companies));
+  state.progress = &progress;
+  progress.StartTable("terms", 1, 1);
   ConvertDbf(ctx, state, ConvertDbfArgs{args.root, "", args.drive, "terms"});
   std::string root = args.root;
-  for (const std::string& company : CompanyNames(ctx.session())) {
+  uint32_t done = 0;
+  std::string stopped;
+  for (const std::string& company : companies) {
+    if (progress.Stopping()) {
+      stopped = "before company " + company;
+      break;
+    }
+    progress.StartCompany(company);
     log.Line("company " + company);
-    CompanyPass pass{ctx, log, args.drive, root, company, {}};
+    CompanyPass pass{ctx, log, args.drive, root, company, {}, {}};
     RefillCompany(pass, state);
+    root = pass.root;
+    if (!pass.stopped_at.empty()) {
+      stopped = "in company " + company + " before " + pass.stopped_at;
+      break;
+    }
     FixCompany(pass);
     FixItems(pass);
-    root = pass.root;
-    (void)tables::CloseAllReporting(ctx);  // its failure went to the error dialog already
+    const std::vector<BagRow> rows = CompanyBagRows(pass);
+    BuildCompanyBags(pass, rows);
+    VerifyCompany(pass, rows);
+    ++done;
+    if (!tables::CloseAllReporting(ctx)) log.Problem("a table of " + company + " could not be written");
   }
-  log.Line("=== end of run: " + std::to_string(log.tables()) + " table(s), " +
-           std::to_string(log.problems()) + " problem(s) ===");
-  state.last_problems = log.problems();
-  state.last_tables = log.tables();
+  state.progress = nullptr;
+  if (!tables::CloseAllReporting(ctx)) log.Problem("a table could not be written");
+  std::vector<std::string> converted(companies.begin(), companies.begin() + done);
+  ListCompanies(ctx, log, args.drive, long_root, converted);
+  if (!stopped.empty()) {
+    log.Line("=== stopped by the user " + stopped + "; converting the data again (menu row "
+             "\"Convert the data only\") finishes the conversion ===");
+  }
+  log.Line("=== end of run " + Now(ctx) + ": " + std::to_string(done) + " company(ies), " +
+           std::to_string(log.tables()) + " table(s), " + std::to_string(log.records()) +
+           " record(s), " + std::to_string(log.problems()) + " problem(s) ===");
+  state.last = RunSummary{done, log.tables(), log.records(), log.problems(), !stopped.empty()};
   state.log.reset();
+  ClearScreen(ctx);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "convert/run_state.h"
 #include "tables/context.h"
@@ -22,10 +23,24 @@ struct FinalizeArgs {
   std::string root = "c:\\QUORVA~1";  // the new data root, without trailing backslash
 };
 
-// The run. Writes the run's header, every table and rule, and a summary
-// line to root\convert.log; state keeps the problem count. Shows no
-// completion message. Returns true.
+// The run. Writes the run's header, every table and rule, each company's
+// verification and a summary line to root\convert.log; the diagnostic notes
+// shown meanwhile go there too. state keeps what the run did. At the end the
+// company list names every converted company, and the progress note, the
+// message bar and the title are the program's again. Shows no completion
+// message. Returns true.
 bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args);
+
+// After the run: each converted company (folder "N.co") in the company list
+// root\ms, by code N, with name, city and state from the older generation's
+// company list drive:\ZENTHOR\ms when it lists the company, else from the
+// company's converted record; other entries stay.
+void ListCompanies(tables::Context& ctx, ConversionLog& log, const std::string& drive,
+                   const std::string& root, const std::vector<std::string>& companies);
+
+// The folder names of COMPANIES ("1.co"): each entry's first element, or
+// the entry itself when it is a text.
+std::vector<std::string> CompanyFolders(rt::Session& session);
 
 // The long name of an existing folder ("C:\Quorvanta_Scheduler" for
 // "c:\QUORVA~1"); the path as given when it does not resolve.

@@ -37,32 +37,31 @@ std::string Both(rdd::WorkArea& area, std::string_view first, std::string_view s
 // Sets a derived field in every record of a table opened with "L".
 void Derive(CompanyPass& pass, const std::string& table, std::string_view field,
             const std::function<std::string(rdd::WorkArea&)>& value) {
-  rdd::WorkArea* area = UseTable(pass.ctx, table, pass.Prefix(), {"L"});
+  rdd::WorkArea* area = UseTable(pass, table, pass.Prefix(), {"L"});
   if (area == nullptr) return;
-  const int64_t n = EachRecord(*area, [&] { PutField(*area, field, rt::Value(value(*area))); });
+  const int64_t n = EachRecord(pass, *area, [&] { PutField(*area, field, rt::Value(value(*area))); });
   CloseTable(pass.ctx, table);
   pass.log.Rule(table + " " + std::string(field) + " set", n);
 }
 
 void EmptyProjects(CompanyPass& pass) {
-  rdd::WorkArea* prj = UseTable(pass.ctx, "prj", pass.Prefix(), {"E"});
+  rdd::WorkArea* prj = UseTable(pass, "prj", pass.Prefix(), {"E"});
   if (prj == nullptr) return;
-  (void)prj->table().Zap();
-  (void)prj->GoTop();
+  const bool emptied = pass.Write(*prj, "prj emptied", [prj] { return prj->table().Zap(); });
   CloseTable(pass.ctx, "prj");
-  pass.log.Rule("prj emptied", 1);
+  pass.log.Rule("prj emptied", emptied ? 1 : 0);
 }
 
 void FixAccounts(CompanyPass& pass) {
-  rdd::WorkArea* glm = UseTable(pass.ctx, "glm", pass.Prefix(), {"L"});
+  rdd::WorkArea* glm = UseTable(pass, "glm", pass.Prefix(), {"L"});
   if (glm == nullptr) return;
   int64_t types = 0;
   int64_t categories = 0;
-  EachRecord(*glm, [&] {
+  EachRecord(pass, *glm, [&] {
     types += Translate(*glm, "MSTYPE", kGlmTypes) ? 1 : 0;
     categories += Translate(*glm, "MSCAT", kGlmCategories) ? 1 : 0;
   });
-  const int64_t n = EachRecord(*glm, [&] { PutField(*glm, "MSBOTH", Both(*glm, "MSACCT", "MSDESC")); });
+  const int64_t n = EachRecord(pass, *glm, [&] { PutField(*glm, "MSBOTH", Both(*glm, "MSACCT", "MSDESC")); });
   CloseTable(pass.ctx, "glm");
   pass.log.Rule("glm MSTYPE codes translated", types);
   pass.log.Rule("glm MSCAT codes translated", categories);
@@ -71,6 +70,21 @@ void FixAccounts(CompanyPass& pass) {
 
 bool IsIncome(rdd::WorkArea& area) {
   return rt::RTrim(tables::FieldText(area, "GLNAME")).substr(0, 6) == "INCOME";
+}
+
+// Deletes the first record cond finds and packs the table; true when one
+// was deleted (and the table packed).
+bool DeleteFirstAndPack(CompanyPass& pass, rdd::WorkArea& area, std::string_view what,
+                        const std::function<bool()>& cond) {
+  bool deleted = false;
+  if (LocateFirst(area, cond)) {
+    deleted = pass.Write(area, what, [&] {
+      QV_RETURN_IF_ERROR(area.Delete());
+      return area.FlushRecord();
+    });
+  }
+  if (!pass.Write(area, what, [&] { return rdd::Pack(area.table()); })) return false;
+  return deleted;
 }
 
 // Step 10: the template's lines from the first "Total:" on, through ttemp,
@@ -85,36 +99,37 @@ void SpliceStatement(CompanyPass& pass) {
   use.alias = "GLFORM_TPL";
   use.new_area = true;
   use.read_only = true;
-  if (!ws.Use(use).ok()) return;
+  if (!pass.Step("glform template read", use.file, [&] { return ws.Use(use); })) return;
   rdd::WorkArea* tpl = ws.Area();
-  int64_t copied = 0;
   if (LocateFirst(*tpl, [&] { return tables::FieldText(*tpl, "GLDESC").find("Total:") != std::string::npos; })) {
     const uint32_t first = tpl->RecNo();
     tpl->SetFilter("RECNO()>=" + std::to_string(first), [tpl, first] { return tpl->RecNo() >= first; });
   } else {
     tpl->SetFilter(".F.", [] { return false; });
   }
-  (void)rdd::CopyTo(*tpl, *ttemp, {});
-  copied = EachRecord(*tpl, [] {});
-  (void)tables::CloseAreaReporting(ctx);
+  const bool copied_ok = pass.Step("glform template lines copied", pass.root + "\\ttemp",
+                                   [&] { return rdd::CopyTo(*tpl, *ttemp, {}); });
+  int64_t copied = 0;
+  for (Status s = tpl->GoTop(); s.ok() && !tpl->Eof(); s = tpl->Skip(1)) ++copied;
+  (void)tables::CloseAreaReporting(ctx);  // read only: nothing to write
+  if (!copied_ok) return;
 
-  rdd::WorkArea* form = UseTable(ctx, "glform", pass.Prefix(), {"E"});
+  rdd::WorkArea* form = UseTable(pass, "glform", pass.Prefix(), {"E"});
   if (form == nullptr) return;
   std::string account;
-  int64_t deleted = 0;
-  if (LocateFirst(*form, [&] { return IsIncome(*form); })) {
-    account = tables::FieldText(*form, "GLACCT");
-    (void)form->Delete();
-    (void)form->FlushRecord();
-    deleted = 1;
+  if (LocateFirst(*form, [&] { return IsIncome(*form); })) account = tables::FieldText(*form, "GLACCT");
+  const bool deleted = DeleteFirstAndPack(pass, *form, "glform INCOME line deleted",
+                                          [&] { return IsIncome(*form); });
+  const bool appended = pass.Write(*form, "glform template lines appended", [&] {
+    return rdd::AppendFrom(*form, *ttemp, {}, ws.settings());
+  });
+  if (appended && LocateFirst(*form, [&] { return IsIncome(*form); })) {
+    PutField(*form, "GLACCT", rt::Value(account));
+    pass.Write(*form, "glform INCOME account kept", [form] { return form->FlushRecord(); });
   }
-  (void)rdd::Pack(form->table());
-  (void)form->GoTop();
-  (void)rdd::AppendFrom(*form, *ttemp, {}, ws.settings());
-  if (LocateFirst(*form, [&] { return IsIncome(*form); })) PutField(*form, "GLACCT", rt::Value(account));
   CloseTable(ctx, "glform");
-  pass.log.Rule("glform INCOME lines deleted", deleted);
-  pass.log.Rule("glform template lines appended", copied);
+  pass.log.Rule("glform INCOME lines deleted", deleted ? 1 : 0);
+  pass.log.Rule("glform template lines appended", appended ? copied : 0);
 }
 
 void FixCheckTypes(CompanyPass& pass) {
@@ -123,16 +138,16 @@ void FixCheckTypes(CompanyPass& pass) {
     std::erase(file, '_');
     const size_t dot = file.find('.');
     const std::string name = file.substr(0, dot);
-    rdd::WorkArea* ckj = UseTable(pass.ctx, name, pass.Prefix(), {"E"});
+    rdd::WorkArea* ckj = UseTable(pass, name, pass.Prefix(), {"E"});
     if (ckj == nullptr) continue;
-    EachRecord(*ckj, [&] { n += Translate(*ckj, "TYPE", kCheckTypes) ? 1 : 0; });
+    EachRecord(pass, *ckj, [&] { n += Translate(*ckj, "TYPE", kCheckTypes) ? 1 : 0; });
     CloseTable(pass.ctx, name);
   }
   pass.log.Rule("check-journal TYPE codes translated", n);
 }
 
 void FixCompanyRecord(CompanyPass& pass) {
-  rdd::WorkArea* co = UseTable(pass.ctx, "company", pass.Prefix(), {"L"});
+  rdd::WorkArea* co = UseTable(pass, "company", pass.Prefix(), {"L"});
   if (co == nullptr) return;
   if (!co->Eof()) {
     PutField(*co, "MSSTATY", rt::Value::Int(-3));
@@ -142,23 +157,16 @@ void FixCompanyRecord(CompanyPass& pass) {
 }
 
 void DropMaximumTerm(CompanyPass& pass) {
-  rdd::WorkArea* terms = UseTable(pass.ctx, "terms", "", {"E"});
+  rdd::WorkArea* terms = UseTable(pass, "terms", "", {"E"});
   if (terms == nullptr) return;
-  int64_t deleted = 0;
   auto maximum = [&] {
     std::string text = tables::FieldText(*terms, "TERMS");
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text.find("MAXIMUM") != std::string::npos;
   };
-  if (LocateFirst(*terms, maximum)) {
-    (void)terms->Delete();
-    (void)terms->FlushRecord();
-    deleted = 1;
-  }
-  (void)rdd::Pack(terms->table());
-  (void)terms->GoTop();
+  const bool deleted = DeleteFirstAndPack(pass, *terms, "terms MAXIMUM line deleted", maximum);
   CloseTable(pass.ctx, "terms");
-  pass.log.Rule("terms MAXIMUM lines deleted", deleted);
+  pass.log.Rule("terms MAXIMUM lines deleted", deleted ? 1 : 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
+#include <map>
+
 #include "convert/consignment_key.h"
 #include "convert/finalize_pass.h"
 #include "platform/rdd/bulk.h"
-#include "platform/rdd/orders.h"
+#include "platform/runtime/text.h"
 
 namespace qv::convert {
 
@@ -13,33 +15,18 @@ struct KeyCounts {
   int64_t unknown = 0;   // consignment keys with no prefix the older generation wrote
 };
 
-// Moves every inven record of the old key to the new one. The seek is
-// repeated until nothing matches, as the changed records leave the key; a
-// key of inven's order that does not begin with INVEN_KEYD would match for
-// ever, so no more passes are made than inven has records.
-int64_t MoveInvenRecords(rdd::WorkArea& inven, const std::string& old_key,
-                         const std::string& new_key) {
-  Result<uint32_t> count = inven.RecCount();
-  const int64_t limit = count.ok() ? *count : 0;
-  int64_t moved = 0;
-  while (moved < limit && inven.Seek(rt::Value(old_key), false).ok() && inven.Found()) {
-    PutField(inven, "INVEN_KEYD", rt::Value(new_key));
-    (void)inven.FlushRecord();
-    ++moved;
-  }
-  return moved;
-}
+using KeyMoves = std::map<std::string, std::string>;  // old key (trimmed) -> new key
 
-void AddBag(tables::Context& ctx, rdd::WorkArea& area, const std::string& bag) {
-  Result<std::string> host = ctx.workspace().Resolve(bag, ".cdx");
-  if (host.ok()) (void)rdd::OrderListAdd(area, *host);
-}
+std::string Trimmed(const std::string& text) { return std::string(rt::RTrim(text)); }
 
-void RewriteConsignmentKeys(rdd::WorkArea& inv, rdd::WorkArea& inven,
+// The consignment items' keys in record order (a changed key must not move
+// the record within the walk). An old key two items share moves its
+// movements to the first item's new key.
+void RewriteConsignmentKeys(CompanyPass& pass, rdd::WorkArea& inv, KeyMoves& moves,
                             KeyCounts& counts) {
   inv.SetOrder(nullptr);
   inv.SetFilter("in_consign=\"Y\"", [&inv] { return tables::FieldText(inv, "IN_CONSIGN").substr(0, 1) == "Y"; });
-  EachRecord(inv, [&] {
+  EachRecord(pass, inv, [&] {
     const std::string old_key = tables::FieldText(inv, "IN_KEYD");
     if (!old_key.empty() && old_key[0] == '.') return;
     std::optional<std::string> new_key = NewConsignmentKey(old_key);
@@ -47,49 +34,58 @@ void RewriteConsignmentKeys(rdd::WorkArea& inv, rdd::WorkArea& inven,
       ++counts.unknown;
       return;
     }
-    counts.records += MoveInvenRecords(inven, old_key, *new_key);
+    moves.emplace(Trimmed(old_key), *new_key);
     PutField(inv, "IN_KEYD", rt::Value(*new_key));
     ++counts.items;
   });
   inv.ClearFilter();
 }
 
+// Every movement of an item whose key changed follows it, in one walk over
+// inven that needs none of its bags (they are built when the pass ends).
+int64_t MoveInvenRecords(CompanyPass& pass, rdd::WorkArea& inven, const KeyMoves& moves) {
+  inven.SetOrder(nullptr);
+  int64_t moved = 0;
+  EachRecord(pass, inven, [&] {
+    auto it = moves.find(Trimmed(tables::FieldText(inven, "INVEN_KEYD")));
+    if (it == moves.end()) return;
+    PutField(inven, "INVEN_KEYD", rt::Value(it->second));
+    ++moved;
+  });
+  return moved;
+}
+
 void FixInventory(CompanyPass& pass) {
   tables::Context& ctx = pass.ctx;
-  const std::string prefix = pass.Prefix();
-  rdd::WorkArea* inven = UseTable(ctx, "inven", prefix, {"inven", "invendt", "E"});
-  if (inven == nullptr) return;
-  (void)rdd::OrderListRebuild(*inven);
-  (void)rdd::SetFocus(*inven, 1);
-  rdd::WorkArea* inv = UseTable(ctx, "inv", prefix, {"E"});
-  if (inv == nullptr) {
-    CloseTable(ctx, "inven");
-    return;
-  }
+  rdd::WorkArea* inv = UseTable(pass, "inv", pass.Prefix(), {"E"});
+  if (inv == nullptr) return;
   KeyCounts counts;
-  RewriteConsignmentKeys(*inv, *inven, counts);
-  AddBag(ctx, *inv, prefix + "inv");
-  AddBag(ctx, *inv, prefix + "invd");
-  (void)rdd::OrderListRebuild(*inv);
-  inv->SetOrder(nullptr);
-  const int64_t shorts = EachRecord(*inv, [&] { PutField(*inv, "IN_SHORT", rt::Value(tables::FieldText(*inv, "IN_DESC"))); });
-  (void)rdd::OrderListRebuild(*inv);
-  CloseTable(ctx, "inven");
+  KeyMoves moves;
+  RewriteConsignmentKeys(pass, *inv, moves, counts);
+  const int64_t shorts = EachRecord(pass, *inv, [&] { PutField(*inv, "IN_SHORT", rt::Value(tables::FieldText(*inv, "IN_DESC"))); });
   CloseTable(ctx, "inv");
+  if (rdd::WorkArea* inven = moves.empty() ? nullptr : UseTable(pass, "inven", pass.Prefix(), {"E"})) {
+    counts.records = MoveInvenRecords(pass, *inven, moves);
+    CloseTable(ctx, "inven");
+  }
   pass.log.Rule("inv consignment keys rewritten", counts.items);
   pass.log.Rule("inven records moved to the new keys", counts.records);
   pass.log.Rule("inv consignment keys without a known prefix, left as they were", counts.unknown);
+  pass.log.AddProblems(static_cast<uint32_t>(counts.unknown));
   pass.log.Rule("inv IN_SHORT set", shorts);
 }
 
 void RefillReports(CompanyPass& pass) {
   tables::Context& ctx = pass.ctx;
-  rdd::WorkArea* report = UseTable(ctx, "report", pass.Prefix(), {"report", "E"});
+  rdd::WorkArea* report = UseTable(pass, "report", pass.Prefix(), {"E"});
   if (report == nullptr) return;
-  (void)report->table().Zap();
   Result<std::string> tpl = ctx.workspace().Resolve(pass.root + "\\report");
-  if (tpl.ok()) (void)rdd::AppendFrom(*report, *tpl, {}, ctx.workspace().settings());
-  (void)rdd::OrderListRebuild(*report);
+  // Emptied and filled as one write, so Retry never appends twice.
+  pass.Write(*report, "report refilled from the template", [&]() -> Status {
+    QV_RETURN_IF_ERROR(report->table().Zap());
+    QV_RETURN_IF_ERROR(tpl.status());
+    return rdd::AppendFrom(*report, *tpl, {}, ctx.workspace().settings());
+  });
   Result<uint32_t> n = report->RecCount();
   CloseTable(ctx, "report");
   pass.log.Rule("report refilled from the template, records", n.ok() ? *n : 0);

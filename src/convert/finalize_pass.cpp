@@ -1,29 +1,55 @@
 #include "convert/finalize_pass.h"
+#include "convert/table_steps.h"
+#include "tables/table_writes.h"
 #include "tables/usit.h"
 
 namespace qv::convert {
 
-rdd::WorkArea* UseTable(tables::Context& ctx, const std::string& name, const std::string& place,
-                        std::initializer_list<rt::Value> further) {
-  if (!tables::Usit(ctx, name, rt::Value(place), further)) return nullptr;
-  return ctx.workspace().Area();
+bool CompanyPass::Write(rdd::WorkArea& area, std::string_view what,
+                        const std::function<Status()>& write) {
+  const std::string file = tables::TableFileName(ctx, area);
+  const int number = ctx.workspace().AreaOf(area.alias());
+  if (tables::WriteOrReport(ctx, number, write)) return true;
+  log.Problem(std::string(what) + " not done: " + file + " could not be written");
+  return false;
+}
+
+bool CompanyPass::Step(std::string_view what, std::string_view file,
+                       const std::function<Status()>& step) {
+  if (RunStep(ctx, "Create error", file, ".dbf", step)) return true;  // ".dbf" when file has none
+  log.Problem(std::string(what) + " not done: " + std::string(file) + " could not be made");
+  return false;
+}
+
+rdd::WorkArea* UseTable(CompanyPass& pass, const std::string& name, const std::string& place,
+                    std::initializer_list<rt::Value> further) {
+  if (tables::Usit(pass.ctx, name, rt::Value(place), further)) return pass.ctx.workspace().Area();
+  pass.log.Problem(place + name + " could not be opened; its fixes are not done");
+  return nullptr;
 }
 
 void CloseTable(tables::Context& ctx, const std::string& name) {
   const int area = ctx.workspace().AreaOf(name);
   if (area == 0) return;
-  (void)ctx.workspace().SelectArea(area);  // fails only for a number out of range
-  // Closing: its close reports a failed write itself.
+  (void)ctx.workspace().SelectArea(area);
   (void)tables::Usit(ctx, name, rt::Value(""), {rt::Value("U")});
 }
 
-int64_t EachRecord(rdd::WorkArea& area, const std::function<void()>& fn) {
+int64_t EachRecord(CompanyPass& pass, rdd::WorkArea& area, const std::function<void()>& fn) {
   int64_t n = 0;
-  for (Status s = area.GoTop(); s.ok() && !area.Eof(); s = area.Skip(1)) {
+  // Each record fn changed is written before the move, so a failed write is
+  // told at its record; given up, the walk stops there.
+  Status moved = area.GoTop();
+  while (moved.ok() && !area.Eof()) {
     fn();
     ++n;
+    if (!pass.Write(area, "records written", [&] { return area.FlushRecord(); })) return n;
+    moved = area.Skip(1);
   }
-  (void)area.FlushRecord();
+  if (!moved.ok()) {
+    pass.log.Problem(tables::TableFileName(pass.ctx, area) + " read only up to record " +
+                     std::to_string(n) + ": " + moved.ToString());
+  }
   return n;
 }
 

@@ -1,8 +1,8 @@
+#include "convert/conversion_progress.h"
 #include "convert/convert_dbf.h"
 #include "convert/finalize.h"
 #include "convert/finalize_pass.h"
 #include "platform/rdd/bulk.h"
-#include "shell/messages/msg.h"
 #include "tables/session_state.h"
 #include "tables/table_writes.h"
 
@@ -42,7 +42,6 @@ rdd::WorkArea* OpenReadOnly(tables::Context& ctx, const std::string& file,
 
 void CloseAlias(tables::Context& ctx, const std::string& alias) {
   const int area = ctx.workspace().AreaOf(alias);
-  // Its failure went to the error dialog already.
   if (area != 0 && ctx.workspace().SelectArea(area).ok()) (void)tables::CloseAreaReporting(ctx);
 }
 
@@ -74,14 +73,19 @@ int CopyCheckJournals(CompanyPass& pass) {
     const std::string plain = WithoutUnderscores(file);
     if (rdd::WorkArea* old = OpenReadOnly(ctx, pass.OldFolder() + "\\" + file, "CKJ_OLD")) {
       old->SetFilter(".NOT.DELETED()", [old] { return !old->Deleted(); });
-      Result<std::string> copy = ctx.workspace().Resolve(pass.OldFolder() + "\\" + plain);
-      if (copy.ok()) (void)rdd::CopyTo(*old, *copy, {});
+      const std::string copy = pass.OldFolder() + "\\" + plain;
+      pass.Step("check journal copied", copy, [&]() -> Status {
+        QV_ASSIGN_OR_RETURN(std::string host, ctx.workspace().Resolve(copy));
+        return rdd::CopyTo(*old, host, {});
+      });
       CloseAlias(ctx, "CKJ_OLD");
     }
     if (rdd::WorkArea* tpl = OpenReadOnly(ctx, pass.root + "\\ckj", "CKJ_TPL")) {
-      Result<std::string> fresh =
-          ctx.workspace().Resolve(pass.root + "\\" + pass.Prefix() + plain);
-      if (fresh.ok()) (void)rdd::CopyStructure(tpl->table(), *fresh, {});
+      const std::string fresh = pass.root + "\\" + pass.Prefix() + plain;
+      pass.Step("check journal made", fresh, [&]() -> Status {
+        QV_ASSIGN_OR_RETURN(std::string host, ctx.workspace().Resolve(fresh));
+        return rdd::CopyStructure(tpl->table(), host, {});
+      });
       CloseAlias(ctx, "CKJ_TPL");
     }
     ++n;
@@ -98,18 +102,25 @@ void RefillCompany(CompanyPass& pass, RunState& state) {
   tables::SessionVar(ctx.session(), "XXCO") = rt::Value(pass.Prefix());
   pass.log.Rule("check journals copied without \"_\"", CopyCheckJournals(pass));
 
+  std::vector<std::string> files;
   for (const std::string& file : Listing(ctx, pass.root + "\\" + pass.Prefix() + "*.dbf")) {
-    if (file.find("CKJ_") != std::string::npos) continue;
-    ConvertDbf(ctx, state, ConvertDbfArgs{pass.root, pass.Prefix(), pass.drive, file});
+    if (file.find("CKJ_") == std::string::npos) files.push_back(file);
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (state.progress != nullptr) {
+      if (state.progress->Stopping()) {
+        pass.stopped_at = files[i];
+        return;
+      }
+      state.progress->StartTable(files[i], static_cast<uint32_t>(i + 1),
+                                 static_cast<uint32_t>(files.size()));
+    }
+    ConvertDbf(ctx, state, ConvertDbfArgs{pass.root, pass.Prefix(), pass.drive, files[i]});
   }
 
   pass.root = LongFolderName(ctx, pass.root);
-  // Paths below are resolved from the root in full; this only sets the current one.
+  // The root exists (its tables were just filled); relative names follow it.
   (void)ctx.fs().ChangeDir(pass.root);
-  shell::MsgArgs msg;
-  msg.text = "Continuing conversion...";
-  msg.mode = "D";
-  shell::Msg(ctx, msg);
 }
 
 }  // namespace qv::convert

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string_view>
 
 #include "platform/fs/env.h"
 #include "platform/fs/win_fs.h"
@@ -43,6 +44,12 @@ class Context {
   void set_sleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
   void Sleep(std::chrono::milliseconds duration) const;
 
+  // Where the diagnostic notes (MG and its kin) are written besides the
+  // message bar while a long job keeps a log of its own; empty otherwise.
+  using NoteLog = std::function<void(std::string_view note)>;
+  void set_note_log(NoteLog log) { note_log_ = std::move(log); }
+  const NoteLog& note_log() const { return note_log_; }
+
  private:
   rt::Session& session_;
   fs::WinFs& fs_;
@@ -53,6 +60,7 @@ class Context {
   xb::Host host_;
   SetFlags set_flags_;
   Sleeper sleeper_;
+  NoteLog note_log_;
 };
 
 }  // namespace qv::tables

@@ -1,5 +1,7 @@
 #include "tables/utilities.h"
 
+#include <cstdlib>
+
 #include "platform/gui/dialog.h"
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
@@ -17,8 +19,21 @@ namespace qv::tables {
 
 namespace {
 
+// A diagnostic note must never stop a run waiting for a click (a conversion
+// runs overnight): it goes to the message bar and the job's log. The boxes
+// are there for a developer who asks for them.
+bool NotesAsBoxes() {
+  const char* setting = std::getenv("QUORVANTA_NOTES");
+  return setting != nullptr && std::string_view(setting) == "boxes";
+}
+
 void Show(Context& ctx, std::string_view text) {
-  ui::MsgInformation(ctx.gui(), ctx.session(), text);
+  if (NotesAsBoxes()) {
+    ui::MsgInformation(ctx.gui(), ctx.session(), text);
+    return;
+  }
+  ctx.gui().SetMessageBar(text);
+  if (ctx.note_log()) ctx.note_log()(text);
 }
 
 // "NAME" + its line 5 wide, for the routine n frames out from MG's caller.

@@ -19,6 +19,9 @@ std::string FillIt(std::string_view text, int width);
 // ERASEFL: erases every file matching the pattern in its folder (the data
 // folder when the pattern names none).
 void EraseFl(Context& ctx, std::string_view pattern);
+// The diagnostic notes (MG, MALIAS, MGALIAS, MGD) go to the message bar and
+// the context's note log; QUORVANTA_NOTES=boxes shows them as information
+// boxes instead.
 // MG: diagnostic note. NIL shows where it was called from; a text starting
 // with "." is evaluated (blanks read as dots); anything else is shown, a
 // text with its blanks turned into dots. The selected area stays. True.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -16,6 +17,10 @@
 #include "convert/procedures.h"
 #include "convert_fixture.h"
 #include "platform/fs/env.h"
+#include "platform/rdd/cdx_order_bag.h"
+#include "platform/rdd/check.h"
+#include "platform/rdd/orders.h"
+#include "platform/rdd/table.h"
 #include "platform/runtime/error.h"
 #include "tables/session_state.h"
 #include "tables/tables_fixture.h"
@@ -65,6 +70,20 @@ class FinalizeTest : public ::testing::Test {
          {Row{{S("T1"), S("Heading")}}, Row{{S("T2"), S("Sales Total: x")}},
           Row{{S("INCOME"), S("Net income")}}, Row{{S("T4"), S("end")}}});
     Make(New("report.dbf"), {{"RPT", 'C', 8}}, {Row{{S("R1")}}, Row{{S("R2")}}});
+    Make(New("ms.dbf"), {{"MSCO", 'C', 3}, {"MSNAME", 'C', 20}, {"MSADDED", 'D', 8}},
+         {Row{{S("1"), S("Demo"), rt::Value(rt::Date::FromYmd(2026, 1, 5))}}, Row{{S("7"), S("Other")}}});
+    // The dictionary's bags of company tables: one named like its table,
+    // further ones, a FOR condition and a key completed by FIELD(2).
+    const auto bag = [](const char* file, const char* index, const char* key, const char* cond = "") {
+      return Row{{S(file), S(index), S(key), S("Y"), S("N"), S(cond)}};
+    };
+    Make(New("filedict.dbf"),
+         {{"FDFILE", 'C', 8}, {"FDINDEX", 'C', 8}, {"FDFIELD", 'C', 60}, {"FDCODEP", 'C', 1},
+          {"FDLOOP", 'C', 1}, {"FDFOR", 'C', 30}},
+         {bag("inv", "inv", "in_keyd"), bag("inv", "invd", "upper(in_desc)"),
+          bag("inv", "invcons", "in_keyd", "in_consign=\"Y\""), bag("inven", "inven", "inven_keyd"), bag("inven", "invendt", "STR(QTY,4)"),
+          bag("costctr", "costctr", "CC_CODE+FIELD(2)"), bag("glm", "glm", "msacct"),
+          Row{{S("terms"), S("terms"), S("terms"), S("N"), S("N")}}});
   }
 
   void MakeCompany(const std::string& co) {
@@ -113,10 +132,9 @@ class FinalizeTest : public ::testing::Test {
          {Row{{S("9000123WIDGET"), rt::Value::Int(1)}}, Row{{S("(AB)GADGET"), rt::Value::Int(2)}},
           Row{{S("9000007PLAIN"), rt::Value::Int(3)}}, Row{{S("9000123WIDGET"), rt::Value::Int(4)}},
           Row{{S("XOTHER"), rt::Value::Int(5)}}});
-    tt::MakeBag(w_, co + "\\inven", co + "\\inven", "INVEN_KEYD");
+    // An installed bag: built afresh from the converted records like the
+    // bags the company folder lacks.
     tt::MakeBag(w_, co + "\\inven", co + "\\invendt", "STR(QTY,4)");
-    tt::MakeBag(w_, co + "\\inv", co + "\\inv", "IN_KEYD");
-    tt::MakeBag(w_, co + "\\inv", co + "\\invd", "IN_DESC");
     Make(New(n + "report.dbf"), {{"RPT", 'C', 8}});
     tt::MakeBag(w_, co + "\\report", co + "\\report", "RPT");
     Make(Old(n + "report.dbf"), {{"RPT", 'C', 8}}, {Row{{S("OLD")}}});
@@ -138,6 +156,39 @@ class FinalizeTest : public ::testing::Test {
     }
     return out;
   }
+  // The engine's check of a table with its own bag and the named ones.
+  std::vector<std::string> BagFaults(const std::string& table, const std::vector<std::string>& bags) {
+    std::vector<std::string> faults;
+    const rdd::TableOpenOptions options = maker_.OpenOptions(false, true);
+    EXPECT_TRUE(rdd::CheckTable(*env_, table, options.bag_opener, &faults).ok());
+    rdd::TableOpenOptions plain;
+    plain.read_only = true;
+    auto open = rdd::Table::Open(*env_, table, plain);
+    if (!open.ok()) return {open.status().ToString()};
+    for (const std::string& bag : bags) {
+      const std::string path = stdfs::path(table).parent_path().string() + "/" + bag + ".cdx";
+      auto opened = rdd::OpenCdxBag(*env_, path, **open, fs::ShareMode::kShared, true);
+      if (!opened.ok()) {
+        faults.push_back(opened.status().ToString());
+        continue;
+      }
+      EXPECT_TRUE((*opened)->Check(**open, &faults, nullptr).ok());
+    }
+    return faults;
+  }
+  // The key of the first tag of the table's own bag.
+  std::string KeyOf(const std::string& table) {
+    rdd::UseArgs use;
+    use.file = table;
+    use.new_area = true;
+    use.read_only = true;
+    if (!maker_.Use(use).ok()) return "";
+    rdd::Order* order = rdd::OrderByNumber(*maker_.Area(), 1);
+    const std::string key = order ? order->KeyText() : "";
+    EXPECT_TRUE(maker_.CloseArea().ok());
+    return key;
+  }
+
   std::map<std::string, std::string> OldBytes() {
     std::map<std::string, std::string> out;
     for (const auto& e : stdfs::recursive_directory_iterator(dir_.Sub("ZENTHOR"))) {
@@ -202,7 +253,29 @@ TEST_F(FinalizeTest, EveryRuleOfTheCompanyPass) {
   EXPECT_EQ(copies_, (std::vector<std::string>{"C:\\data\\1.co\\invoice.prn", "C:\\data\\1.co\\invoice.prn"}));
   EXPECT_TRUE(stdfs::exists(New("1.co/invoice.prn")));
   EXPECT_EQ(tables::TextVar(w_.session(), "XXCO"), "2.co\\");
-  EXPECT_EQ(w_.Transcript("TITLE").back(), "TITLE\tConversion of company 2.co");
+  // Each company's title while it runs, the program's again at the end.
+  const auto titles = w_.Transcript("TITLE");
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "TITLE\tConversion of company 2.co"), titles.end());
+  EXPECT_EQ(titles.back(), "TITLE\t  Install    Quorvanta Scheduler");
+  // The company list: the demo entry renamed, the second company added,
+  // the unconverted one left.
+  const std::vector<std::string> listed = Rows(New("ms.dbf"));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0], "1|Shop|20260105");
+  EXPECT_EQ(listed[1], "7|Other|");
+  EXPECT_EQ(listed[2].rfind("2|Shop|2026", 0), 0u) << listed[2];  // added today
+  // Every bag the dictionary names, and the stale one, hold the converted
+  // records: the engine's check finds each consistent.
+  for (const char* co : {"1.co", "2.co"}) {
+    for (const auto& [table, bags] : std::map<std::string, std::vector<std::string>>{
+             {"inv", {"invd", "invcons"}}, {"inven", {"invendt"}}, {"costctr", {}}, {"glm", {}}}) {
+      SCOPED_TRACE(std::string(co) + " " + table);
+      EXPECT_TRUE(stdfs::exists(New(std::string(co) + "/" + table + ".cdx")));
+      EXPECT_EQ(BagFaults(New(std::string(co) + "/" + table + ".dbf"), bags), std::vector<std::string>{});
+    }
+  }
+  EXPECT_EQ(KeyOf(New("1.co/costctr.dbf")), "CC_CODE+CC_DESC");
+  EXPECT_EQ(w_.Transcript("ERROR"), std::vector<std::string>{});
   // The log names every table of the run.
   const std::string log = *fs::ReadWholeFile(*env_, New("convert.log"));
   for (const char* table : {"terms", "1.co\\glm.dbf", "2.co\\inven.dbf", "1.co\\ckj2.dbf"}) {
@@ -257,6 +330,52 @@ TEST_F(FinalizeTest, AFailedWriteOfATableLeftOpenIsReportedAndRetried) {
   EXPECT_EQ(Rows(New("report.dbf")), (std::vector<std::string>{"R1", "R9"}));
   EXPECT_EQ(Rows(New("terms.dbf")),
             (std::vector<std::string>{"Net 10", "Maximum 30 days", "MAXIMUM 60", "Net 30"}));
+}
+
+// Every write of a run fails in turn, once, and the run-time error dialog
+// takes its default: the log counts a problem (after the dialog, naming
+// what was not done), or the failed write changed nothing the run leaves
+// (the log's own lines are dropped by design).
+TEST_F(FinalizeTest, EveryFailedWriteIsToldAndCounted) {
+  const std::string pristine = dir_.Sub("pristine");
+  stdfs::copy(dir_.Sub("data"), pristine, stdfs::copy_options::recursive);
+  const auto restore = [&] {
+    stdfs::remove_all(dir_.Sub("data"));
+    stdfs::copy(pristine, dir_.Sub("data"), stdfs::copy_options::recursive);
+  };
+  const int first = w_.faults().writes();
+  Run({"1.co"});
+  const int writes = w_.faults().writes() - first;
+  const auto expected = Snapshot();
+  ASSERT_GT(writes, 0);
+
+  std::set<std::string> told;
+  for (int n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " failed");
+    restore();
+    const size_t errors_before = w_.Transcript("ERROR").size();
+    w_.faults().FailWrite(n);
+    Run({"1.co"});
+    w_.faults().FailWrite(0);
+    const bool dialog = w_.Transcript("ERROR").size() > errors_before;
+    const std::string log = *fs::ReadWholeFile(*env_, New("convert.log"));
+    const size_t end = log.rfind("=== end of run");
+    const bool counted = end != std::string::npos && log.find(" 0 problem(s)", end) == std::string::npos;
+    if (!dialog && !counted) {
+      EXPECT_EQ(Snapshot(), expected);
+      continue;
+    }
+    if (dialog) {
+      EXPECT_TRUE(counted) << log.substr(end == std::string::npos ? 0 : end);
+    }
+    for (size_t at = log.find("problem: "); at != std::string::npos; at = log.find("problem: ", at + 1)) {
+      told.insert(log.substr(at + 9, log.find(" not done", at) - at - 9));
+    }
+  }
+  for (const char* what : {"prj emptied", "glform INCOME line deleted", "glform template lines appended",
+                           "terms MAXIMUM line deleted", "report refilled from the template"}) {
+    EXPECT_EQ(told.count(what), 1u) << what;
+  }
 }
 
 // A run killed at a seeded random moment, then run again, leaves the tables

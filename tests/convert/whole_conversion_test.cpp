@@ -2,22 +2,47 @@
 // the older generation's sample data in C:\ZENTHOR.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <thread>
 
 #include "install/install_fixture.h"
 #include "media_tree.h"
 #include "platform/fs/drive_map.h"
+#include "platform/rdd/cdx_order_bag.h"
+#include "platform/rdd/check.h"
+#include "platform/rdd/orders.h"
+#include "platform/rdd/table.h"
+#include "platform/rdd/workspace.h"
+#include "platform/runtime/text.h"
 
 namespace qv::convert {
 namespace {
 
 namespace stdfs = std::filesystem;
+using Records = std::vector<std::map<std::string, rt::Value>>;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+constexpr const char* kRun = "answer yes\nanswer ok\nchoose Conversion>Convert ZENTHOR data\n";
+
+std::string Upper(std::string s) { return rt::Upper(s); }
+std::string Trim(const std::string& s) { return std::string(rt::RTrim(s)); }
+
+// The transcript lines of dialogs that wait for the user.
+bool Waits(const std::string& line) {
+  for (const char* event : {"MESSAGE\t", "QUESTION\t", "ERROR\t", "DIALOG\t"}) {
+    if (line.rfind(event, 0) == 0) return true;
+  }
+  return false;
 }
 
 class WholeConversionTest : public install::testing::InstallTest {
@@ -28,32 +53,244 @@ class WholeConversionTest : public install::testing::InstallTest {
                                           rt::Date::FromYmd(2026, 12, 11));
     EXPECT_TRUE(built.ok()) << built.ToString();
   }
+
+  // Every live record of the table at host path, by field name.
+  Records Read(const std::string& path) {
+    Records out;
+    rdd::UseArgs use;
+    use.file = path;
+    use.read_only = true;
+    use.new_area = true;
+    EXPECT_TRUE(ws_.Use(use).ok()) << path;
+    rdd::WorkArea* area = ws_.Area();
+    if (area == nullptr) return out;
+    for (Status s = area->GoTop(); s.ok() && !area->Eof(); s = area->Skip(1)) {
+      auto& record = out.emplace_back();
+      for (int i = 1; i <= area->FieldCount(); ++i) record[area->FieldName(i)] = *area->Get(i);
+    }
+    EXPECT_TRUE(ws_.CloseArea().ok());
+    return out;
+  }
+
+  // The file dictionary's bags of company tables: table -> bags.
+  std::map<std::string, std::vector<std::string>> DictionaryBags() {
+    std::map<std::string, std::vector<std::string>> out;
+    for (auto& row : Read(C("Quorvanta/filedict.dbf"))) {
+      if (row["FDCODEP"].str() != "Y" || Trim(row["FDINDEX"].str()).empty()) continue;
+      out[Upper(Trim(row["FDFILE"].str()))].push_back(Trim(row["FDINDEX"].str()));
+    }
+    return out;
+  }
+
+  // The table's file in the company folder (any case); "" when none.
+  std::string TableFile(const std::string& co, const std::string& upper_base) {
+    for (const auto& e : stdfs::directory_iterator(C("Quorvanta/" + co))) {
+      const std::string name = e.path().filename().string();
+      if (Upper(name) == upper_base + ".DBF") return e.path().string();
+    }
+    return "";
+  }
+
+  // Engine check of the table with its own bag and the named ones.
+  std::vector<std::string> Faults(const std::string& table, const std::vector<std::string>& bags) {
+    std::vector<std::string> faults;
+    const rdd::TableOpenOptions options = ws_.OpenOptions(false, true);
+    EXPECT_TRUE(rdd::CheckTable(*host_, table, options.bag_opener, &faults).ok()) << table;
+    rdd::TableOpenOptions plain;
+    plain.read_only = true;
+    auto open = rdd::Table::Open(*host_, table, plain);
+    EXPECT_TRUE(open.ok()) << table;
+    if (!open.ok()) return faults;
+    for (const std::string& bag : bags) {
+      const std::string path = stdfs::path(table).parent_path().string() + "/" + bag + ".cdx";
+      auto opened = rdd::OpenCdxBag(*host_, path, **open, fs::ShareMode::kShared, true);
+      EXPECT_TRUE(opened.ok()) << path;
+      if (opened.ok()) {
+        EXPECT_TRUE((*opened)->Check(**open, &faults, nullptr).ok()) << path;
+      }
+    }
+    return faults;
+  }
+
+  std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : stdfs::recursive_directory_iterator(C("Quorvanta"))) {
+      const std::string ext = Upper(e.path().extension().string());
+      if (ext == ".DBF" || ext == ".CDX" || ext == ".DBT") {
+        std::ifstream in(e.path(), std::ios::binary);
+        out[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+    return out;
+  }
+
+  rdd::Workspace ws_{*host_};
 };
 
 TEST_F(WholeConversionTest, FromTheMenuRowIntoCQuorvanta) {
-  Outcome run = Run("answer yes\nanswer ok\nchoose Conversion>Convert ZENTHOR data\n");
+  const Outcome run = Run(kRun);
   ASSERT_TRUE(stdfs::exists(C("Quorvanta/convert.log")))
       << ::testing::PrintToString(install::testing::Messages(run.lines));
-  const std::string log = Upper(qv::testing::ReadHostFile(C("Quorvanta/convert.log")));
+  const std::string log = qv::testing::ReadHostFile(C("Quorvanta/convert.log"));
+
+  // After the install's last message only the summary waits for the user.
+  auto install_end = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& l) {
+    return l.rfind("MESSAGE\t", 0) == 0 && l.find("Returning to Conversion") != std::string::npos;
+  });
+  ASSERT_NE(install_end, run.lines.end());
+  std::vector<std::string> waiting;
+  std::copy_if(install_end + 1, run.lines.end(), std::back_inserter(waiting), Waits);
+  ASSERT_EQ(waiting.size(), 1u) << ::testing::PrintToString(waiting);
+  EXPECT_NE(waiting[0].find("2 company(ies)"), std::string::npos) << waiting[0];
+
+  // The log's verification and the summary agree: no problem, or as many
+  // as the summary counts.
+  const size_t end = log.rfind("=== end of run");
+  ASSERT_NE(end, std::string::npos);
+  const bool sound = log.find(" 0 problem(s)", end) != std::string::npos;
+  EXPECT_EQ(sound, waiting[0].find("Every table and index was verified.") != std::string::npos)
+      << log.substr(end) << waiting[0];
+  EXPECT_NE(log.find("verification of company 1.co"), std::string::npos);
+  EXPECT_NE(log.find("verification of company 2.co"), std::string::npos);
+  EXPECT_EQ(log.find("QUORVA~1"), std::string::npos) << "the log names the root by its long name";
+
+  // Every company folder holds every bag the dictionary names, each one
+  // consistent with its table.
+  const auto bags = DictionaryBags();
   for (const char* co : {"1.co", "2.co"}) {
-    ASSERT_TRUE(stdfs::exists(C(std::string("Quorvanta/") + co + "/company.dbf"))) << co;
-    for (const auto& e : stdfs::directory_iterator(C(std::string("ZENTHOR/") + co))) {
-      const std::string name = e.path().filename().string();
-      if (Upper(e.path().extension().string()) != ".DBF") continue;
-      if (!stdfs::exists(C(std::string("Quorvanta/") + co + "/" + name))) continue;
-      EXPECT_NE(log.find(Upper(std::string("\\") + co + "\\" + name) + " FROM"), std::string::npos)
-          << co << " " << name;
+    SCOPED_TRACE(co);
+    for (const auto& [table, names] : bags) {
+      const std::string file = TableFile(co, table);
+      if (file.empty()) continue;
+      const std::string base = stdfs::path(file).stem().string();
+      std::vector<std::string> others;
+      for (const std::string& bag : names) {
+        const bool own = Upper(bag) == Upper(base);
+        // The table's own bag is named exactly as its table file is.
+        const std::string path = C("Quorvanta/" + std::string(co) + "/" + (own ? base : bag) + ".cdx");
+        EXPECT_TRUE(stdfs::exists(path)) << path;
+        if (!own) others.push_back(bag);
+      }
+      EXPECT_EQ(Faults(file, others), std::vector<std::string>{}) << file;
     }
   }
-  EXPECT_NE(log.find("=== END OF RUN"), std::string::npos);
+
+  // The company list names both companies by their converted names.
+  std::map<std::string, std::string> listed;
+  for (auto& row : Read(C("Quorvanta/ms.dbf"))) listed[Trim(row["MSCO"].str())] = Trim(row["MSNAME"].str());
+  for (const char* co : {"1", "2"}) {
+    auto own = Read(C(std::string("ZENTHOR/") + co + ".co/company.dbf"));
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(listed[co], Trim(own[0]["MSNAME"].str())) << co;
+  }
+
   // Run again, it stops at the install: Quorvanta is loaded there already.
   const std::string before = qv::testing::ReadHostFile(C("Quorvanta/convert.log"));
-  Outcome again = Run("answer yes\nanswer ok\nchoose Conversion>Convert ZENTHOR data\n");
+  Outcome again = Run(kRun);
   const std::vector<std::string> messages = install::testing::Messages(again.lines);
   EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
     return m.find("already loaded") != std::string::npos;
   }));
   EXPECT_EQ(qv::testing::ReadHostFile(C("Quorvanta/convert.log")), before);
+}
+
+// The unattended example of docs/conversion.md, run as written: every
+// question it means to answer is answered, none takes its default.
+TEST_F(WholeConversionTest, TheDocumentedUnattendedExampleAnswersEveryQuestion) {
+  std::ifstream doc(std::string(QV_MEDIA_DIR) + "/../docs/conversion.md");
+  std::string line;
+  std::string script;
+  bool inside = false;
+  while (std::getline(doc, line)) {
+    if (line.find("cat > convert.script <<'END'") != std::string::npos) {
+      inside = true;
+    } else if (inside && Trim(line) == "    END") {
+      break;
+    } else if (inside) {
+      script += line.substr(std::min<size_t>(4, line.size())) + "\n";
+    }
+  }
+  ASSERT_NE(script.find("choose Conversion>Convert ZENTHOR data"), std::string::npos) << script;
+  const Outcome run = Run(script);
+  for (const std::string& l : run.lines) EXPECT_EQ(l.find("(default)"), std::string::npos) << l;
+  EXPECT_TRUE(stdfs::exists(C("Quorvanta/1.co/inv.cdx")));
+}
+
+// An install that refuses stops the conversion after its one message.
+TEST_F(WholeConversionTest, ARefusedInstallStopsTheRun) {
+  // The conversion install leaves drive C where the next install finds no
+  // file: drive C is then not available to it.
+  const Outcome run = Run(
+      "answer folder Elsewhere\nanswer ok\nchoose Conversion>Install for the conversion\n" +
+      std::string(kRun));
+  auto refused = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& l) {
+    return l.rfind("MESSAGE\t", 0) == 0 && l.find("not available") != std::string::npos;
+  });
+  ASSERT_NE(refused, run.lines.end()) << ::testing::PrintToString(run.lines);
+  EXPECT_EQ(std::count_if(refused + 1, run.lines.end(), Waits), 0)
+      << ::testing::PrintToString(std::vector<std::string>(refused, run.lines.end()));
+  EXPECT_FALSE(stdfs::exists(C("Quorvanta/convert.log")));
+  EXPECT_FALSE(stdfs::exists(C("Elsewhere/convert.log")));
+}
+
+// Damaged old tables (a memo file cut short, a header counting more
+// records than the file holds): the check names them, and the conversion
+// asks before it goes on (unattended, No: nothing is installed).
+TEST_F(WholeConversionTest, DamagedOldDataAreNamedAndAskedAbout) {
+  stdfs::resize_file(C("ZENTHOR/1.co/clm.dbt"), 512);
+  {
+    std::fstream dbf(C("ZENTHOR/2.co/inven.dbf"), std::ios::in | std::ios::out | std::ios::binary);
+    dbf.seekp(4);
+    const char count[4] = {100, 0, 0, 0};
+    dbf.write(count, 4);
+  }
+  const Outcome check = Run("choose Conversion>Check the ZENTHOR data\n");
+  const std::vector<std::string> report = install::testing::Messages(check.lines);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_NE(report[0].find("Damaged files"), std::string::npos) << report[0];
+  EXPECT_NE(report[0].find("1.co\\clm.dbf"), std::string::npos) << report[0];
+  EXPECT_NE(report[0].find("2.co\\inven.dbf"), std::string::npos) << report[0];
+
+  const Outcome run = Run("answer yes\nchoose Conversion>Convert ZENTHOR data\n");
+  const std::vector<std::string> questions = run.Only({"QUESTION"});
+  ASSERT_EQ(questions.size(), 2u) << ::testing::PrintToString(questions);
+  EXPECT_NE(questions[1].find("2.co\\\\inven.dbf"), std::string::npos) << questions[1];
+  EXPECT_NE(questions[1].find("Convert anyway?"), std::string::npos) << questions[1];
+  EXPECT_FALSE(stdfs::exists(C("Quorvanta")));
+}
+
+// Killed while converting (its index builds and verification included) and
+// run again, the data equal those of one uninterrupted run.
+TEST_F(WholeConversionTest, KilledThenRunAgainGivesTheSame) {
+  Run(kRun);
+  const auto expected = Snapshot();
+  constexpr const char* kAgain = "choose Conversion>Convert the data only\n";
+  const auto started = std::chrono::steady_clock::now();
+  Run(kAgain);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(Snapshot(), expected) << "a second run changes nothing";
+
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 3; ++round) {
+    // The later part of a run: the last company's refill, its index bags
+    // and its verification.
+    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(took) *
+                       std::uniform_real_distribution<double>(0.5, 0.98)(random);
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Run(kAgain);
+      _exit(0);
+    }
+    std::this_thread::sleep_for(delay);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ran to its end";
+    Run(kAgain);
+    EXPECT_EQ(Snapshot(), expected);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/runtime/procedures.h"
@@ -117,31 +118,52 @@ TEST_F(UtilityTest, EraseFlErasesMatchesInThePatternsFolder) {
   EraseFl(w.ctx(), "*.nothing");
 }
 
+// The notes go to the message bar and the note log, never to a box that
+// waits for a click, unless QUORVANTA_NOTES=boxes asks for the boxes.
 TEST_F(UtilityTest, DiagnosticNotes) {
   MakeTable(w, "cust", {{"CODE", 'C', 4}}, {{Value("B")}, {Value("A")}});
   ASSERT_TRUE(Usit(w.ctx(), "cust"));
-  Mg(w.ctx(), Value("look here now"));
-  Mg(w.ctx(), Value(".'a'+'b'"));
-  Mg(w.ctx(), Value(rt::Number{42, 10, 0}));
-  {
-    rt::FrameGuard outer(w.session(), "MSC", 12);
-    rt::FrameGuard inner(w.session(), "MSB_F", 345);
-    Mg(w.ctx(), Value());
-  }
-  MAlias(w.ctx());
-  MgAlias(w.ctx());
-  MgD(w.ctx());
-  const auto boxes = w.Transcript("MESSAGE");
-  ASSERT_EQ(boxes.size(), 7u);
-  EXPECT_NE(boxes[0].find("\tlook.here.now"), std::string::npos) << boxes[0];
-  EXPECT_NE(boxes[1].find("\tDebug...ab"), std::string::npos) << boxes[1];
-  EXPECT_NE(boxes[2].find("\t42"), std::string::npos) << boxes[2];
-  EXPECT_NE(boxes[3].find("\tDebug...Called from MSB_F  345 MSC   12"), std::string::npos)
-      << boxes[3];
-  EXPECT_NE(boxes[4].find("\tCUST Record:          1"), std::string::npos) << boxes[4];
-  EXPECT_NE(boxes[5].find("\tlook.at.CUST"), std::string::npos) << boxes[5];
-  EXPECT_NE(boxes[6].find("\tlook at CUST"), std::string::npos) << boxes[6];
+  std::vector<std::string> logged;
+  w.ctx().set_note_log([&](std::string_view note) { logged.emplace_back(note); });
+  const std::vector<std::string> expected = {"look.here.now",
+                                             "Debug...ab",
+                                             "42",
+                                             "Debug...Called from MSB_F  345 MSC   12",
+                                             "CUST Record:          1",
+                                             "look.at.CUST",
+                                             "look at CUST"};
+  const auto show_all = [&] {
+    Mg(w.ctx(), Value("look here now"));
+    Mg(w.ctx(), Value(".'a'+'b'"));
+    Mg(w.ctx(), Value(rt::Number{42, 10, 0}));
+    {
+      rt::FrameGuard outer(w.session(), "MSC", 12);
+      rt::FrameGuard inner(w.session(), "MSB_F", 345);
+      Mg(w.ctx(), Value());
+    }
+    MAlias(w.ctx());
+    MgAlias(w.ctx());
+    MgD(w.ctx());
+  };
+
+  show_all();
+  EXPECT_TRUE(w.Transcript("MESSAGE").empty());
+  const auto bar = w.Transcript("STATUS");
+  ASSERT_EQ(bar.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bar[i], "STATUS\t" + expected[i]);
+  EXPECT_EQ(logged, expected);
   EXPECT_EQ(w.ws().Alias(), "CUST");
+
+  logged.clear();
+  ::setenv("QUORVANTA_NOTES", "boxes", 1);
+  show_all();
+  ::unsetenv("QUORVANTA_NOTES");
+  const auto boxes = w.Transcript("MESSAGE");
+  ASSERT_EQ(boxes.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NE(boxes[i].find("\t" + expected[i]), std::string::npos) << boxes[i];
+  }
+  EXPECT_TRUE(logged.empty());
 
   // An evaluated expression that selects another area leaves none selected.
   Mg(w.ctx(), Value(".DBSELECTAREA(0)"));

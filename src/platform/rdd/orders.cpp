@@ -18,7 +18,7 @@ OrderBag* FindBag(Table& table, const std::string& path) {
 // in shared use the bag stays an ordinary one until an exclusive create.
 bool BecomesStructural(const Table& table, const std::string& bag_path) {
   return table.structural_bag() == nullptr && table.exclusive() && !table.read_only() &&
-         rt::Upper(bag_path) == rt::Upper(SiblingPath(table.env(), table.path(), ".cdx"));
+         bag_path == SiblingPath(table.env(), table.path(), kOrderBagExt);
 }
 
 fs::ShareMode ShareOf(const Table& table) {
@@ -26,6 +26,11 @@ fs::ShareMode ShareOf(const Table& table) {
 }
 
 }  // namespace
+
+std::string BagPathFor(const Table& table, const std::string& bag_path) {
+  std::string own = SiblingPath(table.env(), table.path(), kOrderBagExt);
+  return rt::Upper(bag_path) == rt::Upper(own) ? own : bag_path;
+}
 
 Status OrderListAdd(WorkArea& area, const std::string& bag_path) {
   Table& table = area.table();
@@ -48,10 +53,11 @@ Status OrderListClear(WorkArea& area) {
   return area.table().CloseOtherBags();
 }
 
-Status OrderCreate(WorkArea& area, const std::string& bag_path, const OrderSpec& spec,
+Status OrderCreate(WorkArea& area, const std::string& path, const OrderSpec& spec,
                    const BuildProgress& progress) {
   QV_RETURN_IF_ERROR(area.Flush());
   Table& table = area.table();
+  const std::string bag_path = BagPathFor(table, path);
   OrderBag* bag = FindBag(table, bag_path);
   if (bag == nullptr) {
     Result<std::unique_ptr<OrderBag>> opened =

@@ -15,6 +15,11 @@ namespace qv::rdd {
 
 inline constexpr char kOrderBagExt[] = ".cdx";
 
+// The path a bag at bag_path gets: the table's own bag (the same name but
+// for case) is named as the table's file is, so that a runtime on a
+// case-sensitive file system finds it beside its table; others as given.
+std::string BagPathFor(const Table& table, const std::string& bag_path);
+
 // Opens the bag at host path into the order list; when no order controls
 // the area, the bag's first tag does. An already open bag is not reopened.
 Status OrderListAdd(WorkArea& area, const std::string& bag_path);

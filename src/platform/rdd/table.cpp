@@ -113,7 +113,9 @@ Status Table::OpenFiles() {
     QV_ASSIGN_OR_RETURN(memo_,
                         MemoFile::Open(std::move(memo_file).value(), kind, !options_.exclusive));
   }
-  if (header_.HasStructuralBag() && options_.bag_opener && *options_.bag_opener) {
+  // The bag named like the table is its own whether or not the header flags
+  // it: other runtimes open and maintain it either way, so must we.
+  if (options_.bag_opener && *options_.bag_opener) {
     std::string bag = SiblingPath(*env_, path_, ".cdx");
     if (env_->Stat(bag).ok()) {
       QV_ASSIGN_OR_RETURN(auto opened,

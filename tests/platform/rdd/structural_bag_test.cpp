@@ -3,6 +3,8 @@
 // runtime's) opens the bag with the table and keeps its tags current.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "rdd_test_util.h"
 
 namespace qv::rdd {
@@ -80,6 +82,60 @@ TEST_F(StructuralBagTest, OtherBagsAndSharedUseLeaveTheHeaderAlone) {
   // The next exclusive create adopts the existing bag.
   CreateTag(true, "glm.cdx", "D");
   EXPECT_TRUE(OpensWithBag());
+}
+
+// The bag named like its table is the table's own whether or not the header
+// flags it, as other runtimes treat it: opened and maintained with the
+// table, checked with it, and named exactly as the table's file is, so a
+// case-sensitive file system finds it from either side.
+TEST(OwnBagTest, TheBagNamedLikeItsTableIsItsOwnFlaggedOrNot) {
+  qv::testing::TempDir dir;
+  auto env = fs::NewHostEnv();
+  const std::string table = dir.path() + "/CREDCRD.dbf";
+  ASSERT_TRUE(Table::Create(*env, table, {{"CODE", 'C', 6, 0}}, false, testutil::kToday).ok());
+  const BagOpener opener = CdxBagOpener();
+  const auto append = [&](const std::string& code, bool with_bags) {
+    TableOpenOptions open = testutil::Exclusive();
+    if (with_bags) open.bag_opener = &opener;
+    auto opened = Table::Open(*env, table, open);
+    ASSERT_TRUE(opened.ok()) << opened.status().ToString();
+    EngineSettings settings;
+    WorkArea area(std::move(opened).value(), "T", &settings);
+    ASSERT_TRUE(*area.Append());
+    ASSERT_TRUE(area.Put("CODE", rt::Value(code)).ok());
+    ASSERT_TRUE(area.Close().ok());
+  };
+  append("B", true);
+  {
+    // Shared: the header stays unflagged; the bag asked for in another case
+    // is written under the table's own name.
+    Workspace ws(*env);
+    ASSERT_TRUE(ws.Use({table, "", false, true, false}).ok());
+    ASSERT_TRUE(*ws.Area()->FLock());
+    ASSERT_TRUE(OrderCreate(*ws.Area(), dir.path() + "/credcrd.cdx", {"CODE", "CODE", "", false, false}, {}).ok());
+    ASSERT_TRUE(ws.CloseAll().ok());
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/CREDCRD.cdx"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/credcrd.cdx"));
+  append("A", true);  // maintained although unflagged
+  TableOpenOptions options = testutil::Shared();
+  options.bag_opener = &opener;
+  {
+    auto opened = testutil::MustOpen(*env, table, options);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->header().HasStructuralBag());
+    ASSERT_NE(opened->structural_bag(), nullptr);
+    Result<uint32_t> keys = opened->structural_bag()->OrderAt(0)->KeyCount();
+    ASSERT_TRUE(keys.ok());
+    EXPECT_EQ(*keys, 2u);
+  }
+  std::vector<std::string> faults;
+  ASSERT_TRUE(CheckTable(*env, table, &opener, &faults).ok());
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  // A writer that ignores the bag leaves it stale: the check says so.
+  append("C", false);
+  ASSERT_TRUE(CheckTable(*env, table, &opener, &faults).ok());
+  EXPECT_FALSE(faults.empty());
 }
 
 }  // namespace
