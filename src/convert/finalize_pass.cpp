@@ -1,5 +1,5 @@
 #include "convert/finalize_pass.h"
-#include "convert/table_steps.h"
+#include "print/disk_step.h"
 #include "tables/table_writes.h"
 #include "tables/usit.h"
 
@@ -16,7 +16,7 @@ bool CompanyPass::Write(rdd::WorkArea& area, std::string_view what,
 
 bool CompanyPass::Step(std::string_view what, std::string_view file,
                        const std::function<Status()>& step) {
-  if (RunStep(ctx, "Create error", file, ".dbf", step)) return true;  // ".dbf" when file has none
+  if (print::RunStep(ctx, "Create error", file, ".dbf", step)) return true;  // ".dbf" when file has none
   log.Problem(std::string(what) + " not done: " + std::string(file) + " could not be made");
   return false;
 }

@@ -156,8 +156,8 @@ TEST_F(ReindexTest, AllDataFilesArePackedAndEveryBagRebuilt) {
   EXPECT_EQ(done.rfind("STATUS\tRe-indexed: ", 0), 0u) << done;
   EXPECT_NE(done.find(" index bags rebuilt"), std::string::npos) << done;
   EXPECT_EQ(done.find("not re-indexed"), std::string::npos) << done;
-  // The work list stays in the data folder, every processed row marked.
-  EXPECT_FALSE(ReadTable(f.Data("tftemm1.dbf")).empty());
+  // The work list is a scratch table: gone when the command ends.
+  EXPECT_FALSE(std::filesystem::exists(f.Data("tftemm1.dbf")));
   EXPECT_NE(f.ctx().workspace().AreaOf("COMPANY"), 0) << "the standard tables are reopened";
   EXPECT_EQ(f.ctx().workspace().AreaOf("PACK_6"), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "convert/procedures.h"
 #include "convert_fixture.h"
+#include "testing/dbf_damage.h"
 #include "platform/fs/env.h"
 #include "tables/session_state.h"
 #include "tables/tables_fixture.h"
@@ -81,25 +82,20 @@ TEST_F(ConvertDbfTest, MissingSourceLeavesTheTargetAndIsLogged) {
       << Log();
 }
 
-TEST_F(ConvertDbfTest, DamagedSourceGoesToTheErrorDialogNamingIt) {
+// A damaged memo in the old table costs that memo only: no dialog stops the
+// unattended run, and the log names the record.
+TEST_F(ConvertDbfTest, ADamagedMemoIsLoggedWithoutStoppingTheRun) {
   Make("ZENTHOR/1.co/NOTES.DBF", {{"F", 'M', 10}}, {Row{{rt::Value("one")}}, Row{{rt::Value("two")}}});
   Make("data/1.co/NOTES.DBF", {{"F", 'C', 4}}, {});
   std::string dbf = *fs::ReadWholeFile(*env_, Host("ZENTHOR/1.co/NOTES.DBF"));
-  const size_t header = static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8;
-  const size_t record = static_cast<unsigned char>(dbf[10]) | static_cast<unsigned char>(dbf[11]) << 8;
-  dbf.replace(header + record + 1, 10, "      9999");
+  qv::testing::SetMemoPointer(dbf, 2, "F", 9999);
   ASSERT_TRUE(fs::WriteWholeFile(*env_, Host("ZENTHOR/1.co/NOTES.DBF"), dbf, false).ok());
-  gui::Answer retry;
-  retry.word = gui::Answer::Word::kRetry;
-  w_.gui().answers().Push(retry);
-  Convert("1.co\\", "NOTES.DBF");  // then Default, unattended
-  const std::vector<std::string> errors = w_.Transcript("ERROR");
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("C:\\\\ZENTHOR\\\\1.co\\\\NOTES.DBF\tretry"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("\tdefault"), std::string::npos) << errors[1];
-  EXPECT_EQ(testing::Rows(maker_, Host("data/1.co/NOTES.DBF")), std::vector<std::string>{"one"});
-  EXPECT_NE(Log().find("stopped: the source is damaged"), std::string::npos) << Log();
-  EXPECT_NE(Log().find("the table got 1 record(s)"), std::string::npos) << Log();
+  Convert("1.co\\", "NOTES.DBF");
+  EXPECT_TRUE(w_.Transcript("ERROR").empty());
+  EXPECT_EQ(testing::Rows(maker_, Host("data/1.co/NOTES.DBF")), (std::vector<std::string>{"one", ""}));
+  EXPECT_NE(Log().find("memo unreadable in the old memo file (left empty) in 1 record(s): 2"),
+            std::string::npos)
+      << Log();
 }
 
 }  // namespace

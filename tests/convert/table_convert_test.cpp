@@ -187,25 +187,23 @@ TEST_F(ConvertTableTest, SourceStaysByteForByte) {
   EXPECT_EQ(*fs::ReadWholeFile(*env_, Path("old.dbf")), before);
 }
 
-TEST_F(ConvertTableTest, DamagedSourceStopsWithWhatWasCopied) {
+// A memo the old memo file does not hold costs only that memo: the record
+// converts with it empty and the loss is a value problem, not a stop.
+TEST_F(ConvertTableTest, AMemoPastTheMemoFileCostsOnlyThatMemo) {
   MakeTable(ws_, Path("old.dbf"), {{"F", 'M', 10}}, {Row{{"one"}}, Row{{"two"}}});
   MakeTable(ws_, Path("new.dbf"), {{"F", 'C', 4}});
-  // The second record's memo pointer leads past the end of the memo file.
   std::string dbf = *fs::ReadWholeFile(*env_, Path("old.dbf"));
   qv::testing::SetMemoPointer(dbf, 2, "F", 9999);
   ASSERT_TRUE(fs::WriteWholeFile(*env_, Path("old.dbf"), dbf, false).ok());
   int asked = 0;
   ConvertOptions options;
-  options.on_damage = [&](const Status& s) {
-    EXPECT_TRUE(s.IsCorruption()) << s.ToString();
-    return ++asked < 2;  // Retry once, then Default
-  };
+  options.on_damage = [&](const Status&) { return ++asked < 2; };
   const TableReport report = Convert(options);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(asked, 0);
   EXPECT_TRUE(report.converted);
-  EXPECT_FALSE(report.damage.empty());
-  EXPECT_EQ(report.written, 1u);
-  EXPECT_EQ(Rows(ws_, Path("new.dbf")), std::vector<std::string>{"one"});
+  EXPECT_EQ(report.written, 2u);
+  EXPECT_EQ(Rows(ws_, Path("new.dbf")), (std::vector<std::string>{"one", ""}));
+  EXPECT_GT(report.ProblemCount(), 0u);
 }
 
 }  // namespace

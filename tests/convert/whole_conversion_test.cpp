@@ -218,19 +218,17 @@ TEST_F(WholeConversionTest, TheDocumentedUnattendedExampleAnswersEveryQuestion) 
 
 // An install that refuses stops the conversion after its one message.
 TEST_F(WholeConversionTest, ARefusedInstallStopsTheRun) {
-  // The conversion install leaves drive C where the next install finds no
-  // file: drive C is then not available to it.
+  // An empty folder field: the install refuses the drive's root.
   const Outcome run = Run(
-      "answer folder Elsewhere\nanswer ok\nchoose Conversion>Install for the conversion\n" +
-      std::string(kRun));
+      "answer yes\nanswer folder\nanswer ok\nchoose Conversion>Convert ZENTHOR data\n");
   auto refused = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& l) {
-    return l.rfind("MESSAGE\t", 0) == 0 && l.find("not available") != std::string::npos;
+    return l.rfind("MESSAGE\t", 0) == 0 && l.find("can NOT be installed") != std::string::npos;
   });
   ASSERT_NE(refused, run.lines.end()) << ::testing::PrintToString(run.lines);
   EXPECT_EQ(std::count_if(refused + 1, run.lines.end(), Waits), 0)
       << ::testing::PrintToString(std::vector<std::string>(refused, run.lines.end()));
   EXPECT_FALSE(stdfs::exists(C("Quorvanta/convert.log")));
-  EXPECT_FALSE(stdfs::exists(C("Elsewhere/convert.log")));
+  EXPECT_FALSE(stdfs::exists(C("convert.log")));
 }
 
 // Damaged old tables (a memo file cut short, a header counting more

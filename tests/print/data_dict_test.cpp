@@ -124,7 +124,7 @@ TEST_F(DataDictTest, RebuildsTheMediaDictionaryFromTheTablesThemselves) {
   EXPECT_EQ(ws().Alias(), "DATADICT");
   EXPECT_GT(ws().AreaOf("FILEDICT"), 0);
   EXPECT_GT(ws().AreaOf("DATAPREV"), 0);
-  ws().CloseAll();
+  ASSERT_TRUE(ws().CloseAll().ok());
   const std::vector<Entry> rebuilt = Entries("datadict");
   EXPECT_EQ(rebuilt, Expected());
   // The media delivers the dictionary as the rebuild makes it.
@@ -162,7 +162,7 @@ TEST_F(DataDictTest, SkipsListsTwiceAndMatchesNamesAsStored) {
   WriteTable("beta", "field C D\n");
   WriteTable("gamma", "field G L\n");
   EXPECT_EQ(Shown(Call("BUILDDATADICT")), ".T.");
-  ws().CloseAll();
+  ASSERT_TRUE(ws().CloseAll().ok());
   EXPECT_EQ(Entries("datadict"), (std::vector<Entry>{
                                      "alpha.A C2,0 Head A/About A",
                                      "alpha.B N7,2 Head B/",
@@ -190,7 +190,7 @@ TEST_F(DataDictTest, DescribesTheDictionaryNamedInLowerCase) {
   WriteTable("DATAPREV", "field FILENM C 8\nfield FIELD_NAME C 10\nfield FIELD_HEAD C 15\n"
                          "field FIELD_DESC C 60\n");
   EXPECT_EQ(Shown(Call("BUILDDATADICT")), ".T.");
-  ws().CloseAll();
+  ASSERT_TRUE(ws().CloseAll().ok());
   EXPECT_EQ(Entries("datadict"),
             (std::vector<Entry>{"datadict.FILENM C8,0 /", "datadict.FIELD_NAME C10,0 /",
                                 "datadict.FIELD_TYPE C1,0 /", "datadict.FIELD_LEN N3,0 /",

@@ -72,6 +72,11 @@ Status OrderCreate(WorkArea& area, const std::string& path, const OrderSpec& spe
       table.AddBag(std::move(opened).value());
     }
   }
+  // A tag created in exclusive use in the table's own bag, opened unflagged,
+  // marks the header as a new bag of that name would.
+  if (table.structural_bag() == bag && table.exclusive() && !table.read_only()) {
+    QV_RETURN_IF_ERROR(table.MarkStructuralBag());
+  }
   area.SetOrder(nullptr);  // the bag's orders may move while it changes
   QV_RETURN_IF_ERROR(bag->CreateOrder(table, spec, progress));
   const std::string name = rt::Upper(spec.name);

@@ -190,13 +190,18 @@ Status Table::AddStructuralBag(std::unique_ptr<OrderBag> bag) {
     return Status::InvalidArgument(path_ + ": marking the structural bag needs exclusive use");
   }
   if (structural_) return Status::InvalidArgument(path_ + ": the structural bag is open already");
-  if (!header_.HasStructuralBag()) {
-    header_.flags |= kFlagStructuralBag;
-    QV_RETURN_IF_ERROR(WriteHeader(count_));
-  }
   bags_.insert(bags_.begin(), std::move(bag));
   structural_ = true;
-  return Status::OK();
+  return MarkStructuralBag();
+}
+
+Status Table::MarkStructuralBag() {
+  if (!structural_ || header_.HasStructuralBag()) return Status::OK();
+  if (!options_.exclusive || options_.read_only) {
+    return Status::InvalidArgument(path_ + ": marking the structural bag needs exclusive use");
+  }
+  header_.flags |= kFlagStructuralBag;
+  return WriteHeader(count_);
 }
 
 std::string Table::bag_path() const {

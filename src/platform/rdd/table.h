@@ -119,6 +119,10 @@ class Table {
   // marks the header (byte 28) so that every later open finds it. The mark
   // moves the lock layout, so it needs exclusive use.
   Status AddStructuralBag(std::unique_ptr<OrderBag> bag);
+  // Marks the header for the structural bag opened with the table although
+  // the header did not flag it (a tag is being created in it in exclusive
+  // use); nothing to do otherwise.
+  Status MarkStructuralBag();
   // Closes every bag, the structural one too (a re-index rebuilds them).
   Status CloseBags();
   // Closes every bag but the structural one.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,12 @@ TEST_F(ExitTest, CancelNowAnsweredNoKeepsTheProgramRunning) {
 // Without a message table (USIT reports it first) the question keeps the
 // caller's wording rather than a note about a missing description.
 TEST_F(ExitTest, CancelNowWithoutMessageTableAsksInTheCallersWords) {
-  Queue("default");  // the open error USIT reports
   Queue("no");
   Call("CANCELNOW", {});
   const std::vector<std::string> lines = Take();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front().rfind("ERROR\t", 0), 0u) << lines.front();
+  // USIT says the table is missing, not that another workstation holds it.
+  EXPECT_NE(lines.front().find("MESSAGE.dbf not found"), std::string::npos) << lines.front();
   EXPECT_EQ(lines.back(), Line({"QUESTION", "Select an option", "Exit ZENTHOR Now.?", "no", "no"}));
   EXPECT_EQ(session_.settings().exit_code, 1);
 }
@@ -82,12 +83,15 @@ TEST_F(ExitTest, CancelNowAnsweredYesEndsTheRunWithCodeZero) {
 
 TEST_F(ExitTest, AboutAndSoonAreInformationBoxes) {
   WriteMessageTable();
+  // The about text comes from the program, which registers it.
+  session_.procedures().Register("ABOUTTEXT", [](rt::Session&, std::span<rt::Value>) {
+    return rt::Value("Quorvanta setup (about)");
+  });
   EXPECT_TRUE(Call("ABOUT", {}).logical());
   EXPECT_TRUE(Call("SOON", {"TERMINAL"}).IsNil());
   Call("SOON", {});
   EXPECT_EQ(Take(), (std::vector<std::string>{
-                        Line({"MESSAGE", "information", "Information",
-                              "A nice picture of TEAM ZENTHOR will be shown"}),
+                        Line({"MESSAGE", "information", "Information", "Quorvanta setup (about)"}),
                         Line({"MESSAGE", "information", "Information", "Coming Soon...TERMINAL"}),
                         Line({"MESSAGE", "information", "Information", "Coming Soon..."})}));
 }

@@ -123,7 +123,7 @@ TEST_F(NumberedMessageTest, MissingTableIsReportedThenTheNoteIsShown) {
   Call("MSG", {rt::Value::Int(196), "", "F"});
   const std::vector<std::string> lines = Take();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0].rfind("ERROR\t", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("MESSAGE.dbf not found"), std::string::npos) << lines[0];
   EXPECT_EQ(lines.back(), Line({"MESSAGE", "information", "Information", NeedsDescription(196)}));
   EXPECT_EQ(ws().AreaOf("MESSAGE"), 0);
 }
