@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, configures the sanitizer build
-# (address + undefined), builds everything, runs clang-tidy's checks
-# (scripts/tidy.py) and runs every test, including the replay of the
-# committed fuzz corpora. Build folder: build/asan (or $BUILD_DIR).
+# (address + undefined), checks the formatting (scripts/format.sh --check),
+# builds everything, runs clang-tidy's checks (scripts/tidy.py) and runs
+# every test, including the replay of the committed fuzz corpora.
+# Build folder: build/asan (or $BUILD_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build/asan}"
 start=$SECONDS
 
 "$root/scripts/deps.sh"
+"$root/scripts/format.sh" --check
 generator=()
 # Ninja for a new build folder; a folder configured before keeps its generator.
 if command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ]; then generator=(-G Ninja); fi

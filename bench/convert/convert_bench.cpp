@@ -11,8 +11,8 @@
 #include <string>
 
 #include "convert/table_convert.h"
-#include "platform/rdd/rdd.h"
 #include "platform/rdd/field_codec.h"
+#include "platform/rdd/rdd.h"
 
 namespace qv::convert {
 namespace {
@@ -39,9 +39,14 @@ struct BenchFiles {
 
   void MakeOld() {
     Check(rdd::Table::Create(*env, Path("old.dbf"),
-                             {{"CODE", 'C', 10, 0}, {"AMOUNT", 'N', 12, 2}, {"NAME", 'C', 30, 0},
-                              {"DDATE", 'D', 8, 0}, {"QTY", 'N', 6, 0}, {"PRICETX", 'C', 10, 0},
-                              {"FLAG", 'L', 1, 0}, {"WHENTX", 'C', 8, 0}}));
+                             {{"CODE", 'C', 10, 0},
+                              {"AMOUNT", 'N', 12, 2},
+                              {"NAME", 'C', 30, 0},
+                              {"DDATE", 'D', 8, 0},
+                              {"QTY", 'N', 6, 0},
+                              {"PRICETX", 'C', 10, 0},
+                              {"FLAG", 'L', 1, 0},
+                              {"WHENTX", 'C', 8, 0}}));
     rdd::TableOpenOptions o;
     o.exclusive = true;
     auto table = rdd::Table::Open(*env, Path("old.dbf"), o);
@@ -52,8 +57,8 @@ struct BenchFiles {
       rdd::PutFieldText(f[0], "C" + std::to_string(i), image.data());
       Check(rdd::EncodeField(f[1], rt::Value::Num(i * 0.25, 12, 2), image.data()));
       rdd::PutFieldText(f[2], "NAME OF CUSTOMER " + std::to_string(i % 997), image.data());
-      Check(rdd::EncodeField(f[3], rt::Value(rt::Date::FromYmd(1990 + i % 30, 1 + i % 12, 1 + i % 28)),
-                             image.data()));
+      Check(rdd::EncodeField(
+          f[3], rt::Value(rt::Date::FromYmd(1990 + i % 30, 1 + i % 12, 1 + i % 28)), image.data()));
       Check(rdd::EncodeField(f[4], rt::Value::Int(i % 1000), image.data()));
       rdd::PutFieldText(f[5], "  " + std::to_string(i % 5000) + ".50", image.data());
       Check(rdd::EncodeField(f[6], rt::Value(i % 2 == 0), image.data()));
@@ -73,9 +78,14 @@ BenchFiles& Files() {
 // WHENTX C->D; the others keep theirs.
 void MakeNew(const std::string& path) {
   Check(rdd::Table::Create(*Files().env, path,
-                           {{"CODE", 'C', 10, 0}, {"AMOUNT", 'C', 14, 0}, {"NAME", 'C', 30, 0},
-                            {"DDATE", 'C', 8, 0}, {"QTY", 'N', 6, 0}, {"PRICETX", 'N', 10, 2},
-                            {"FLAG", 'L', 1, 0}, {"WHENTX", 'D', 8, 0}}));
+                           {{"CODE", 'C', 10, 0},
+                            {"AMOUNT", 'C', 14, 0},
+                            {"NAME", 'C', 30, 0},
+                            {"DDATE", 'C', 8, 0},
+                            {"QTY", 'N', 6, 0},
+                            {"PRICETX", 'N', 10, 2},
+                            {"FLAG", 'L', 1, 0},
+                            {"WHENTX", 'D', 8, 0}}));
 }
 
 void BM_ConvertByFieldName(benchmark::State& state) {
@@ -88,8 +98,8 @@ void BM_ConvertByFieldName(benchmark::State& state) {
     TableReport report = ConvertTable(ws, files.Path("old.dbf"), files.Path("new.dbf"), options);
     if (report.written != kRecords) std::abort();
   }
-  state.counters["records_per_s"] =
-      benchmark::Counter(static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["records_per_s"] = benchmark::Counter(
+      static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConvertByFieldName)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -99,8 +109,8 @@ void BM_ConvertByFieldName_Baseline(benchmark::State& state) {
     std::filesystem::copy_file(files.Path("old.dbf"), files.Path("copy.dbf"),
                                std::filesystem::copy_options::overwrite_existing);
   }
-  state.counters["records_per_s"] =
-      benchmark::Counter(static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["records_per_s"] = benchmark::Counter(
+      static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConvertByFieldName_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -64,8 +64,6 @@ std::string NameOf(uint32_t n) {
   return text;
 }
 
-
-
 struct Files {
   std::string dir, table, bag, packed, packed_bag;
   std::unique_ptr<fs::Env> env = fs::NewHostEnv();

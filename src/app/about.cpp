@@ -39,7 +39,8 @@ std::string AboutText(tables::Context& ctx) {
 
 void RegisterAboutText(tables::Context& ctx) {
   ctx.session().procedures().Register(
-      "ABOUTTEXT", [&ctx](rt::Session&, std::span<rt::Value>) -> rt::Value { return AboutText(ctx); });
+      "ABOUTTEXT",
+      [&ctx](rt::Session&, std::span<rt::Value>) -> rt::Value { return AboutText(ctx); });
 }
 
 }  // namespace qv::app

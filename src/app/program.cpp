@@ -141,7 +141,8 @@ int RunWindowed(Base& base) {
   }
   std::unique_ptr<gui::QtApp> qt_app = gui::QtApp::ForWindows();
   gui::QtGui gui(OptionsFor(base), gui::QtOptions{base.env.printer_present, base.env.pdf_folder});
-  gui.SetProgramPicture(gui::Bitmap{"quorvanta-setup.png", std::string(ProgramPicture()), 128, 128});
+  gui.SetProgramPicture(
+      gui::Bitmap{"quorvanta-setup.png", std::string(ProgramPicture()), 128, 128});
   return RunWithWindows(base.session, base.fs, gui);
 }
 

@@ -1,7 +1,6 @@
 #include "app/registration.h"
 
 #include "app/about.h"
-
 #include "company/procedures.h"
 #include "convert/procedures.h"
 #include "install/procedures.h"

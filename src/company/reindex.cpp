@@ -48,7 +48,7 @@ void CloseWorkList(tables::Context& ctx) {
   if (const int n = ws.AreaOf(kWorkListAlias); n > 0 && ws.SelectArea(n).ok()) {
     (void)tables::CloseAreaReporting(ctx);  // its failure went to the error dialog already
   }
-  (void)ws.SelectArea(before);  // fails only for a number out of range
+  (void)ws.SelectArea(before);                             // fails only for a number out of range
   (void)ctx.fs().EraseMatching(WorkListFile(ctx) + ".*");  // a leftover scratch file harms nothing
 }
 

@@ -91,8 +91,10 @@ void Summary(tables::Context& ctx, const RunState& state) {
                            std::to_string(run.records) + " record(s) converted.";
   std::string second;
   if (run.cancelled) {
-    second = "Stopped before its end: Conversion > Convert the data only finishes it (the "
-             "conversion log " + state.log_name + " says where it stopped).";
+    second =
+        "Stopped before its end: Conversion > Convert the data only finishes it (the "
+        "conversion log " +
+        state.log_name + " says where it stopped).";
   } else if (run.problems == 0) {
     second = "Every table and index was verified.";
   } else {

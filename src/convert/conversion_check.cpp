@@ -74,8 +74,10 @@ class Checker {
     const uint32_t records = count.ok() ? *count : 0;
     out_.records += records;
 
-    const std::string base = shown.substr(shown.rfind('\\') + 1, shown.rfind('.') - shown.rfind('\\') - 1);
-    Result<std::string> tpl_host = ctx_.fs().Resolve(place_.templates + "\\" + TemplateName(base) + ".dbf");
+    const std::string base =
+        shown.substr(shown.rfind('\\') + 1, shown.rfind('.') - shown.rfind('\\') - 1);
+    Result<std::string> tpl_host =
+        ctx_.fs().Resolve(place_.templates + "\\" + TemplateName(base) + ".dbf");
     auto tpl = tpl_host.ok() ? rdd::Table::Open(env, *tpl_host, options)
                              : Result<std::unique_ptr<rdd::Table>>(tpl_host.status());
     if (!tpl.ok()) {
@@ -107,8 +109,7 @@ class Checker {
 std::vector<std::string> OldDataCheck::Lines() const {
   std::vector<std::string> lines;
   lines.push_back("Old data: " + std::to_string(companies) + " company(ies), " +
-                  std::to_string(tables) + " table(s), " + std::to_string(records) +
-                  " record(s).");
+                  std::to_string(tables) + " table(s), " + std::to_string(records) + " record(s).");
   if (damaged.empty()) lines.push_back("No damaged file.");
   AddList(lines, "Damaged files", damaged);
   AddList(lines, "Tables the new generation has no template for (not converted)", untemplated);

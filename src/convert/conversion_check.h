@@ -22,7 +22,7 @@ struct OldDataCheck {
   std::vector<std::string> damaged;      // "1.co\inven.dbf: what is wrong"
   std::vector<std::string> untemplated;  // old tables that will not be converted
   std::vector<std::string> fields;       // "1.co\glm.dbf: dropped A, B; left blank C"
-  uint64_t bytes_needed = 0;  // an estimate: tables, memos, and as much again for bags
+  uint64_t bytes_needed = 0;             // an estimate: tables, memos, and as much again for bags
   uint64_t bytes_free = 0;
   char destination = 'C';
 

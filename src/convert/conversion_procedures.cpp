@@ -25,18 +25,18 @@ void RegisterConversionProcedures(tables::Context& ctx) {
   auto state = std::make_shared<RunState>();
   rt::ProcedureRegistry& r = ctx.session().procedures();
   r.Register("CONVERTDBF", [&ctx, state](rt::Session&, Args args) -> rt::Value {
-    return ConvertDbf(ctx, *state,
-                      ConvertDbfArgs{TextArg(args, 0), TextArg(args, 1), TextArg(args, 2),
-                                     TextArg(args, 3)});
+    return ConvertDbf(
+        ctx, *state,
+        ConvertDbfArgs{TextArg(args, 0), TextArg(args, 1), TextArg(args, 2), TextArg(args, 3)});
   });
   r.Register("FINALIZE", [&ctx, state](rt::Session&, Args args) -> rt::Value {
     FinalizeArgs defaults;
-    return Finalize(ctx, *state,
-                    FinalizeArgs{TextArg(args, 0, defaults.drive), TextArg(args, 1, defaults.root)});
+    return Finalize(
+        ctx, *state,
+        FinalizeArgs{TextArg(args, 0, defaults.drive), TextArg(args, 1, defaults.root)});
   });
-  r.Register("CONVERSION", [&ctx, state](rt::Session&, Args) -> rt::Value {
-    return Conversion(ctx, *state);
-  });
+  r.Register("CONVERSION",
+             [&ctx, state](rt::Session&, Args) -> rt::Value { return Conversion(ctx, *state); });
   r.Register("CHECKOLD", [&ctx](rt::Session&, Args) -> rt::Value { return CheckOld(ctx); });
 }
 

@@ -20,8 +20,8 @@ std::string Duration(std::chrono::seconds s) {
   const int64_t total = s.count();
   const int64_t minutes = total / 60 % 60;
   const int64_t seconds = total % 60;
-  return std::to_string(total / 3600) + ":" + (minutes < 10 ? "0" : "") +
-         std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+  return std::to_string(total / 3600) + ":" + (minutes < 10 ? "0" : "") + std::to_string(minutes) +
+         ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
 }  // namespace

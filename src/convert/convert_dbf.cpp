@@ -1,7 +1,6 @@
 #include "convert/convert_dbf.h"
 
 #include "convert/conversion_progress.h"
-
 #include "platform/runtime/number.h"
 #include "shell/messages/msg.h"
 #include "shell/messages/session_values.h"
@@ -19,10 +18,9 @@ void DrawCounter(tables::Context& ctx, uint32_t recno, uint32_t count) {
   rt::Session& session = ctx.session();
   std::shared_ptr<gui::Dialog> dialog = shell::DialogVar(session, "OCONTINUE");
   if (!dialog) return;
-  const std::string text = "Record:" + rt::Str(recno, kCounterWidth, 0) + "/" +
-                           rt::Str(count, kCounterWidth, 0);
-  dialog->Say(kCounterRow, kCounterColumn, text, gui::kNavy,
-              shell::FontVar(session, "OFONTMS12"));
+  const std::string text =
+      "Record:" + rt::Str(recno, kCounterWidth, 0) + "/" + rt::Str(count, kCounterWidth, 0);
+  dialog->Say(kCounterRow, kCounterColumn, text, gui::kNavy, shell::FontVar(session, "OFONTMS12"));
 }
 
 // The run-time error dialog for a source that fails part-way; true: Retry.

@@ -50,8 +50,8 @@ rt::Value FromNumber(const rt::Number& n, const rdd::FieldInfo& source, FieldKin
                      Issue* issue) {
   switch (target) {
     case FieldKind::kText:
-      return rt::Value(rt::AllTrim(rt::Str(n.value, static_cast<int>(source.length),
-                                             static_cast<int>(source.decimals))));
+      return rt::Value(rt::AllTrim(
+          rt::Str(n.value, static_cast<int>(source.length), static_cast<int>(source.decimals))));
     case FieldKind::kLogical:
       return rt::Value(false);
     case FieldKind::kDate: {

@@ -24,8 +24,9 @@ void Header(ConversionLog& log, const FinalizeArgs& args, const std::string& sta
   log.Line("");
   log.Line("=== conversion run " + started + ": " + args.drive + ":\\ZENTHOR into " + root +
            " ===");
-  log.Line("A run that was interrupted is finished by running the conversion of the data "
-           "again (menu row \"Convert the data only\"); the install is not repeated.");
+  log.Line(
+      "A run that was interrupted is finished by running the conversion of the data "
+      "again (menu row \"Convert the data only\"); the install is not repeated.");
 }
 
 }  // namespace
@@ -115,14 +116,16 @@ bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args) {
     BuildCompanyBags(pass, rows);
     VerifyCompany(pass, rows);
     ++done;
-    if (!tables::CloseAllReporting(ctx)) log.Problem("a table of " + company + " could not be written");
+    if (!tables::CloseAllReporting(ctx))
+      log.Problem("a table of " + company + " could not be written");
   }
   state.progress = nullptr;
   if (!tables::CloseAllReporting(ctx)) log.Problem("a table could not be written");
   std::vector<std::string> converted(companies.begin(), companies.begin() + done);
   ListCompanies(ctx, log, args.drive, long_root, converted);
   if (!stopped.empty()) {
-    log.Line("=== stopped by the user " + stopped + "; converting the data again (menu row "
+    log.Line("=== stopped by the user " + stopped +
+             "; converting the data again (menu row "
              "\"Convert the data only\") finishes the conversion ===");
   }
   log.Line("=== end of run " + Now(ctx) + ": " + std::to_string(done) + " company(ies), " +

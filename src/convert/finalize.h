@@ -19,7 +19,7 @@
 namespace qv::convert {
 
 struct FinalizeArgs {
-  std::string drive = "C";           // the drive holding \ZENTHOR, without colon
+  std::string drive = "C";            // the drive holding \ZENTHOR, without colon
   std::string root = "c:\\QUORVA~1";  // the new data root, without trailing backslash
 };
 

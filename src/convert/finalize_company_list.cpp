@@ -35,7 +35,8 @@ Entry Read(tables::Context& ctx, const std::string& path, const std::string& cod
   use.read_only = true;
   if (!ws.Use(use).ok()) return entry;
   rdd::WorkArea& area = *ws.Area();
-  if (area.Locate([&] { return first_record || Trim(tables::FieldText(area, "MSCO")) == code; }).ok() &&
+  if (area.Locate([&] { return first_record || Trim(tables::FieldText(area, "MSCO")) == code; })
+          .ok() &&
       area.Found()) {
     for (const char* field : kCarried) {
       Result<rt::Value> v = area.Get(field);

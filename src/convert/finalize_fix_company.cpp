@@ -39,7 +39,8 @@ void Derive(CompanyPass& pass, const std::string& table, std::string_view field,
             const std::function<std::string(rdd::WorkArea&)>& value) {
   rdd::WorkArea* area = UseTable(pass, table, pass.Prefix(), {"L"});
   if (area == nullptr) return;
-  const int64_t n = EachRecord(pass, *area, [&] { PutField(*area, field, rt::Value(value(*area))); });
+  const int64_t n =
+      EachRecord(pass, *area, [&] { PutField(*area, field, rt::Value(value(*area))); });
   CloseTable(pass.ctx, table);
   pass.log.Rule(table + " " + std::string(field) + " set", n);
 }
@@ -61,7 +62,8 @@ void FixAccounts(CompanyPass& pass) {
     types += Translate(*glm, "MSTYPE", kGlmTypes) ? 1 : 0;
     categories += Translate(*glm, "MSCAT", kGlmCategories) ? 1 : 0;
   });
-  const int64_t n = EachRecord(pass, *glm, [&] { PutField(*glm, "MSBOTH", Both(*glm, "MSACCT", "MSDESC")); });
+  const int64_t n =
+      EachRecord(pass, *glm, [&] { PutField(*glm, "MSBOTH", Both(*glm, "MSACCT", "MSDESC")); });
   CloseTable(pass.ctx, "glm");
   pass.log.Rule("glm MSTYPE codes translated", types);
   pass.log.Rule("glm MSCAT codes translated", categories);
@@ -101,9 +103,12 @@ void SpliceStatement(CompanyPass& pass) {
   use.read_only = true;
   if (!pass.Step("glform template read", use.file, [&] { return ws.Use(use); })) return;
   rdd::WorkArea* tpl = ws.Area();
-  if (LocateFirst(*tpl, [&] { return tables::FieldText(*tpl, "GLDESC").find("Total:") != std::string::npos; })) {
+  if (LocateFirst(*tpl, [&] {
+        return tables::FieldText(*tpl, "GLDESC").find("Total:") != std::string::npos;
+      })) {
     const uint32_t first = tpl->RecNo();
-    tpl->SetFilter("RECNO()>=" + std::to_string(first), [tpl, first] { return tpl->RecNo() >= first; });
+    tpl->SetFilter("RECNO()>=" + std::to_string(first),
+                   [tpl, first] { return tpl->RecNo() >= first; });
   } else {
     tpl->SetFilter(".F.", [] { return false; });
   }
@@ -117,7 +122,8 @@ void SpliceStatement(CompanyPass& pass) {
   rdd::WorkArea* form = UseTable(pass, "glform", pass.Prefix(), {"E"});
   if (form == nullptr) return;
   std::string account;
-  if (LocateFirst(*form, [&] { return IsIncome(*form); })) account = tables::FieldText(*form, "GLACCT");
+  if (LocateFirst(*form, [&] { return IsIncome(*form); }))
+    account = tables::FieldText(*form, "GLACCT");
   const bool deleted = DeleteFirstAndPack(pass, *form, "glform INCOME line deleted",
                                           [&] { return IsIncome(*form); });
   const bool appended = pass.Write(*form, "glform template lines appended", [&] {
@@ -179,7 +185,8 @@ void FixCompany(CompanyPass& pass) {
   });
   FixAccounts(pass);
   SpliceStatement(pass);
-  Derive(pass, "costctr", "CC_BOTH", [](rdd::WorkArea& a) { return Both(a, "CC_CODE", "CC_DESC"); });
+  Derive(pass, "costctr", "CC_BOTH",
+         [](rdd::WorkArea& a) { return Both(a, "CC_CODE", "CC_DESC"); });
   Derive(pass, "types", "TYPEBOTH", [](rdd::WorkArea& a) { return Both(a, "TYPE", "DESC"); });
   FixCheckTypes(pass);
   FixCompanyRecord(pass);

@@ -10,9 +10,9 @@ namespace qv::convert {
 namespace {
 
 struct KeyCounts {
-  int64_t items = 0;     // inv keys rewritten
-  int64_t records = 0;   // inven records moved to a new key
-  int64_t unknown = 0;   // consignment keys with no prefix the older generation wrote
+  int64_t items = 0;    // inv keys rewritten
+  int64_t records = 0;  // inven records moved to a new key
+  int64_t unknown = 0;  // consignment keys with no prefix the older generation wrote
 };
 
 using KeyMoves = std::map<std::string, std::string>;  // old key (trimmed) -> new key
@@ -25,7 +25,8 @@ std::string Trimmed(const std::string& text) { return std::string(rt::RTrim(text
 void RewriteConsignmentKeys(CompanyPass& pass, rdd::WorkArea& inv, KeyMoves& moves,
                             KeyCounts& counts) {
   inv.SetOrder(nullptr);
-  inv.SetFilter("in_consign=\"Y\"", [&inv] { return tables::FieldText(inv, "IN_CONSIGN").substr(0, 1) == "Y"; });
+  inv.SetFilter("in_consign=\"Y\"",
+                [&inv] { return tables::FieldText(inv, "IN_CONSIGN").substr(0, 1) == "Y"; });
   EachRecord(pass, inv, [&] {
     const std::string old_key = tables::FieldText(inv, "IN_KEYD");
     if (!old_key.empty() && old_key[0] == '.') return;
@@ -62,9 +63,12 @@ void FixInventory(CompanyPass& pass) {
   KeyCounts counts;
   KeyMoves moves;
   RewriteConsignmentKeys(pass, *inv, moves, counts);
-  const int64_t shorts = EachRecord(pass, *inv, [&] { PutField(*inv, "IN_SHORT", rt::Value(tables::FieldText(*inv, "IN_DESC"))); });
+  const int64_t shorts = EachRecord(pass, *inv, [&] {
+    PutField(*inv, "IN_SHORT", rt::Value(tables::FieldText(*inv, "IN_DESC")));
+  });
   CloseTable(ctx, "inv");
-  if (rdd::WorkArea* inven = moves.empty() ? nullptr : UseTable(pass, "inven", pass.Prefix(), {"E"})) {
+  if (rdd::WorkArea* inven =
+          moves.empty() ? nullptr : UseTable(pass, "inven", pass.Prefix(), {"E"})) {
     counts.records = MoveInvenRecords(pass, *inven, moves);
     CloseTable(ctx, "inven");
   }

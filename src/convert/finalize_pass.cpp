@@ -1,4 +1,5 @@
 #include "convert/finalize_pass.h"
+
 #include "print/disk_step.h"
 #include "tables/table_writes.h"
 #include "tables/usit.h"
@@ -16,13 +17,14 @@ bool CompanyPass::Write(rdd::WorkArea& area, std::string_view what,
 
 bool CompanyPass::Step(std::string_view what, std::string_view file,
                        const std::function<Status()>& step) {
-  if (print::RunStep(ctx, "Create error", file, ".dbf", step)) return true;  // ".dbf" when file has none
+  if (print::RunStep(ctx, "Create error", file, ".dbf", step))
+    return true;  // ".dbf" when file has none
   log.Problem(std::string(what) + " not done: " + std::string(file) + " could not be made");
   return false;
 }
 
 rdd::WorkArea* UseTable(CompanyPass& pass, const std::string& name, const std::string& place,
-                    std::initializer_list<rt::Value> further) {
+                        std::initializer_list<rt::Value> further) {
   if (tables::Usit(pass.ctx, name, rt::Value(place), further)) return pass.ctx.workspace().Area();
   pass.log.Problem(place + name + " could not be opened; its fixes are not done");
   return nullptr;

@@ -16,11 +16,11 @@ namespace qv::convert {
 struct CompanyPass {
   tables::Context& ctx;
   ConversionLog& log;
-  std::string drive;    // old drive letter
-  std::string root;     // new data root (its long name from step 6 on)
-  std::string company;  // "1.co"
+  std::string drive;                   // old drive letter
+  std::string root;                    // new data root (its long name from step 6 on)
+  std::string company;                 // "1.co"
   std::vector<std::string> ckj_files;  // step 4's listing of the old folder
-  std::string stopped_at;  // the table before which the user stopped the run
+  std::string stopped_at;              // the table before which the user stopped the run
 
   std::string Prefix() const { return company + "\\"; }
   std::string OldFolder() const { return drive + ":\\ZENTHOR\\" + company; }
@@ -78,7 +78,7 @@ void VerifyCompany(CompanyPass& pass, const std::vector<BagRow>& rows);
 // when it is open and selected, else null (USIT has told the user, and the
 // table is a problem of the run).
 rdd::WorkArea* UseTable(CompanyPass& pass, const std::string& name, const std::string& place,
-                    std::initializer_list<rt::Value> further);
+                        std::initializer_list<rt::Value> further);
 // USIT's "U": closes the table of that alias.
 void CloseTable(tables::Context& ctx, const std::string& name);
 // Runs fn on every visible record from the top, writing what fn changed

@@ -55,8 +55,8 @@ void CheckTableAndBags(CompanyPass& pass, const std::string& base, const std::ve
   if (env.Stat(own).ok()) ++found.bags;
   for (const NamedBag& named : BagsOf(rows, base)) {
     const std::string bag_name = pass.Prefix() + named.bag + rdd::kOrderBagExt;
-    Result<std::string> bag_host = ws.Resolve(pass.root + "\\" + pass.Prefix() + named.bag,
-                                             rdd::kOrderBagExt);
+    Result<std::string> bag_host =
+        ws.Resolve(pass.root + "\\" + pass.Prefix() + named.bag, rdd::kOrderBagExt);
     if (!bag_host.ok() || !env.Stat(*bag_host).ok()) {
       faults.push_back(bag_name + ": missing");
       continue;

@@ -251,7 +251,8 @@ TableReport ConvertTable(rdd::Workspace& ws, const std::string& source_path,
 
   rdd::TableOpenOptions source_options = ws.OpenOptions(/*exclusive=*/true, /*read_only=*/true);
   source_options.bag_opener = nullptr;  // the old indexes play no part
-  Result<std::unique_ptr<rdd::Table>> source = rdd::Table::Open(ws.env(), source_path, source_options);
+  Result<std::unique_ptr<rdd::Table>> source =
+      rdd::Table::Open(ws.env(), source_path, source_options);
   if (!source.ok()) {
     report.skip_reason = "source cannot be opened: " + source.status().ToString();
     return report;

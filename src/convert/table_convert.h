@@ -48,14 +48,14 @@ struct TableReport {
   std::string target;
   bool converted = false;  // false: skipped, target untouched (skip_reason says why)
   std::string skip_reason;
-  std::string damage;  // the source turned out damaged part-way: what the engine said
+  std::string damage;         // the source turned out damaged part-way: what the engine said
   std::string count_fault;    // the header's record count disagrees with the file: read past
   std::string write_failure;  // writing the new table failed (a full disk): what the engine said
   bool seeded = false;
-  uint32_t read = 0;     // source records looked at, deleted ones included
-  uint32_t deleted = 0;  // of those, skipped as deleted
-  uint32_t written = 0;  // records the target got from the source (the seed aside)
-  std::vector<std::string> blank_fields;    // target fields without a source field
+  uint32_t read = 0;                      // source records looked at, deleted ones included
+  uint32_t deleted = 0;                   // of those, skipped as deleted
+  uint32_t written = 0;                   // records the target got from the source (the seed aside)
+  std::vector<std::string> blank_fields;  // target fields without a source field
   std::vector<std::string> dropped_fields;  // source fields without a target field
   std::vector<FieldProblem> problems;
   // Values that did not convert cleanly, tables skipped and damage: what the

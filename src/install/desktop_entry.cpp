@@ -65,10 +65,9 @@ std::string DesktopEntryText(const Launcher& launcher) {
                            ExecArgument(launcher.program);
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + EntryValue(launcher.name) + "\n" +
-         "Comment=" + EntryValue(launcher.comment) + "\n" +
-         "Exec=" + EntryValue(exec) + "\n" +
-         "Path=" + EntryValue(launcher.folder) + "\n" +
+         "Name=" +
+         EntryValue(launcher.name) + "\n" + "Comment=" + EntryValue(launcher.comment) + "\n" +
+         "Exec=" + EntryValue(exec) + "\n" + "Path=" + EntryValue(launcher.folder) + "\n" +
          "Icon=quorvanta-setup\n"
          "Terminal=false\n"
          "Categories=Office;Finance;\n";

@@ -17,9 +17,9 @@ struct Launcher {
   std::string file_name;  // "quorvanta-c-quorvanta_scheduler.desktop"
   std::string name;       // the menu's caption
   std::string comment;
-  std::string program;    // absolute host path of the program started
-  std::string drives;     // QUORVANTA_DRIVES for it ("C=/x/c;D=/y")
-  std::string folder;     // the host folder it starts in
+  std::string program;  // absolute host path of the program started
+  std::string drives;   // QUORVANTA_DRIVES for it ("C=/x/c;D=/y")
+  std::string folder;   // the host folder it starts in
 };
 
 // The desktop entry's text (values escaped as the desktop entry format

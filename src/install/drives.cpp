@@ -80,21 +80,28 @@ std::vector<std::string> GetLocalDrives(InstallContext& ic) {
 std::string GetDriveType(InstallContext& ic, std::string_view root) {
   const std::optional<int64_t> code = AcpGetDrvType(ic, root);
   switch (code.value_or(-1)) {
-    case 0: return "";
-    case 1: return std::string(root) + " does not exist";
-    case 2: return "Removable Media";
-    case 3: return "Hard Drive";
-    case 4: return "Network Drive";
-    case 5: return "CD ROM Drive";
-    case 6: return "RAM Drive";
-    default: return std::string(root);
+    case 0:
+      return "";
+    case 1:
+      return std::string(root) + " does not exist";
+    case 2:
+      return "Removable Media";
+    case 3:
+      return "Hard Drive";
+    case 4:
+      return "Network Drive";
+    case 5:
+      return "CD ROM Drive";
+    case 6:
+      return "RAM Drive";
+    default:
+      return std::string(root);
   }
 }
 
 void Drives(InstallContext& ic) {
   for (const std::string& root : GetLocalDrives(ic)) {
-    ic.ctx.gui().ShowMessage(gui::MessageKind::kInformation,
-                             root + " - " + GetDriveType(ic, root));
+    ic.ctx.gui().ShowMessage(gui::MessageKind::kInformation, root + " - " + GetDriveType(ic, root));
   }
 }
 

@@ -26,7 +26,8 @@ class Copier {
   // Copies names from the media folder sub ("exe\") into the destination's
   // folder below it ("" is the destination folder itself).
   void All(const Names& names, const std::string& sub, const std::string& into) {
-    for (const std::string& name : names) One(name, request_.source + sub, request_.destination + into);
+    for (const std::string& name : names)
+      One(name, request_.source + sub, request_.destination + into);
   }
   // As All, creating the target folder first: the install's own folders do
   // not include it.
@@ -84,8 +85,8 @@ bool MoveFiles(InstallContext& ic, const FileSetRequest& request) {
   }
   if (request.meter != nullptr) {
     size_t total = 0;
-    for (const Names* list : {&main, &program, &library, &demo, &pictures, &fonts, &update,
-                              &me_drivers, &xp_drivers}) {
+    for (const Names* list :
+         {&main, &program, &library, &demo, &pictures, &fonts, &update, &me_drivers, &xp_drivers}) {
       total += list->size();
     }
     request.meter->SetTotal(static_cast<int64_t>(total));

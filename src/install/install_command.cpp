@@ -36,8 +36,8 @@ std::string RelocationHint(const std::string& place) {
          "Choose \"Properties\".\r\n"
          "Choose \"Program\" tab.\r\n"
          "Change \"Cmd Line:  C:\\Quorvanta\\exe\\a.exe\" to \"Cmd Line:  " +
-         place + "\\exe\\a.exe\"\r\n" + "Change \"Working:  C:\\Quorvanta\" to \"Working:  " +
-         place + "\"";
+         place + "\\exe\\a.exe\"\r\n" +
+         "Change \"Working:  C:\\Quorvanta\" to \"Working:  " + place + "\"";
 }
 
 // The program group in the Start Menu (the port runs as NT-family Windows).

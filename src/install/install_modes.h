@@ -19,8 +19,8 @@ struct InstallMode {
   bool shortcut_box = true;     // the desktop shortcut can be chosen
   Check check = Check::kNone;
   uint64_t bytes_needed = 0;
-  bool new_install = true;      // program group shortcuts and hints ("D", "S", "C")
-  bool returns_to_menu = false; // "C" goes back to the conversion
+  bool new_install = true;       // program group shortcuts and hints ("D", "S", "C")
+  bool returns_to_menu = false;  // "C" goes back to the conversion
 };
 
 // The mode of key, nullptr for a key that names none.

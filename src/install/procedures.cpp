@@ -36,10 +36,10 @@ std::shared_ptr<InstallContext> RegisterInstallProcedures(tables::Context& ctx,
   r.Register("INSTALL_S", [ic](Session&, Args) -> Value { return InstallS(*ic); });
   r.Register("MOVEFILES", [ic](Session& session, Args args) -> Value {
     const Value* key = session.Find("XXVKEY");
-    const char mode = key != nullptr && key->IsString() && !key->str().empty() ? key->str()[0] : ' ';
-    return MoveFiles(*ic, FileSetRequest{StringArg(args, 0), StringArg(args, 1),
-                                         StringArg(args, 2), mode,
-                                         shell::MeterOf(rt::ArgAt(args, 3))});
+    const char mode =
+        key != nullptr && key->IsString() && !key->str().empty() ? key->str()[0] : ' ';
+    return MoveFiles(*ic, FileSetRequest{StringArg(args, 0), StringArg(args, 1), StringArg(args, 2),
+                                         mode, shell::MeterOf(rt::ArgAt(args, 3))});
   });
   r.Register("FT_MKDIR", [&ctx](Session&, Args args) -> Value {
     return MakeFolder(ctx.fs(), StringArg(args, 0));
@@ -56,9 +56,8 @@ std::shared_ptr<InstallContext> RegisterInstallProcedures(tables::Context& ctx,
     for (const std::string& root : GetLocalDrives(*ic)) roots.emplace_back(root);
     return Value::Array(std::move(roots));
   });
-  r.Register("GETDRIVETYPE", [ic](Session&, Args args) -> Value {
-    return GetDriveType(*ic, StringArg(args, 0));
-  });
+  r.Register("GETDRIVETYPE",
+             [ic](Session&, Args args) -> Value { return GetDriveType(*ic, StringArg(args, 0)); });
   r.Register("ACPGETDRIVES", [ic](Session&, Args args) -> Value {
     const Value& length = rt::ArgAt(args, 0);
     std::string buffer = StringArg(args, 1);

@@ -96,11 +96,13 @@ bool CarryOver(tables::Context& ctx, int dict_area) {
   return tables::WriteOrReport(ctx, dict_area, [&]() -> Status {
     for (uint32_t r = 1; r <= *count; ++r) {
       if (Status s = dict.GoTo(r); !s.ok()) return s;
-      const std::string key = tables::FieldText(dict, "FILENM") + tables::FieldText(dict, "FIELD_NAME");
+      const std::string key =
+          tables::FieldText(dict, "FILENM") + tables::FieldText(dict, "FIELD_NAME");
       (void)ws.SelectArea(prev_area);  // fails only for a number out of range
       if (!tables::SeekIt(ctx, rt::Value(key))) continue;
       for (const char* field : {"FIELD_HEAD", "FIELD_DESC"}) {
-        if (Status s = dict.Put(field, rt::Value(tables::FieldText(prev, field))); !s.ok()) return s;
+        if (Status s = dict.Put(field, rt::Value(tables::FieldText(prev, field))); !s.ok())
+          return s;
       }
     }
     return dict.Flush();

@@ -31,8 +31,8 @@ gui::PrintJob* CurrentJob(tables::Context& ctx);
 // OPRN := job; OPRN is made public when no such variable is visible.
 void HoldJob(tables::Context& ctx, std::shared_ptr<gui::PrintJob> job);
 
-// PRINTINIT: a job titled title in OPRN (HoldJob). True; NIL after "Printer not ready!" in a stop box when there
-// is no printer device.
+// PRINTINIT: a job titled title in OPRN (HoldJob). True; NIL after "Printer not ready!" in a stop
+// box when there is no printer device.
 rt::Value PrintInit(tables::Context& ctx, PrintJobs& jobs, std::string_view title);
 
 // PRINTSTOP: ends the job begun last, then OPRN's (ending twice does

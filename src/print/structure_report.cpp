@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kStructureReport = 27;
 constexpr double kLeftColumns = 15;
-constexpr double kLastRow = 55;       // a field line below it goes onto a new page
-constexpr double kContinueRow = 4;    // where a following page goes on
-constexpr int kTableNameWidth = 8;    // FDFILE, FILENM
+constexpr double kLastRow = 55;     // a field line below it goes onto a new page
+constexpr double kContinueRow = 4;  // where a following page goes on
+constexpr int kTableNameWidth = 8;  // FDFILE, FILENM
 
 std::string TextVariable(tables::Context& ctx, std::string_view name) {
   const rt::Value* v = ctx.session().Find(name);
@@ -58,8 +58,7 @@ class ReportPage {
       : job_(job), grid_(job), font_(FontVariable(ctx, "OFONTC8")) {}
 
   void Say(double row, const std::string& text) {
-    job_.Say(grid_.Row(row), grid_.Column(kLeftColumns), text,
-             font_ ? &*font_ : nullptr);
+    job_.Say(grid_.Row(row), grid_.Column(kLeftColumns), text, font_ ? &*font_ : nullptr);
   }
 
  private:
@@ -134,10 +133,11 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
 
   const std::string station = WorkstationNumber(ctx);
   const std::string listing = "temp" + station;
-  bool listed = table != nullptr && RunStep(ctx, "Create error", listing, ".dbf", [&]() -> Status {
-    Result<std::string> path = ws.Resolve(listing);
-    return path.ok() ? rdd::CopyStructureExtended(table->table(), *path) : path.status();
-  });
+  bool listed =
+      table != nullptr && RunStep(ctx, "Create error", listing, ".dbf", [&]() -> Status {
+        Result<std::string> path = ws.Resolve(listing);
+        return path.ok() ? rdd::CopyStructureExtended(table->table(), *path) : path.status();
+      });
   listed = listed && tables::Usit(ctx, "temp", rt::Value(station));
   double total = 0;
   if (listed) {
@@ -156,8 +156,8 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
       }
       const double width = NumberField(fields, "FIELD_LEN");
       total += width;
-      page.Say(row, tables::FillIt(name, 10) + "   " + tables::FieldText(fields, "FIELD_TYPE") + "  " +
-                        tables::FillIt(Digits(width), 3) + "  " +
+      page.Say(row, tables::FillIt(name, 10) + "   " + tables::FieldText(fields, "FIELD_TYPE") +
+                        "  " + tables::FillIt(Digits(width), 3) + "  " +
                         Digits(NumberField(fields, "FIELD_DEC")) + "    " + description);
     }
     tables::Usit(ctx, "temp", rt::Value(station), {rt::Value("U")});

@@ -16,9 +16,8 @@ TEST(StartFolder, MenuTableHereElseTheInstalledMediaElseHere) {
   qv::testing::TempDir dir;
   std::unique_ptr<fs::Env> env = fs::NewHostEnv();
   const std::string bin = dir.Sub("prefix/bin");
-  const std::string media = (std::filesystem::path(bin) / build::kBinToData / "media")
-                                .lexically_normal()
-                                .string();
+  const std::string media =
+      (std::filesystem::path(bin) / build::kBinToData / "media").lexically_normal().string();
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(media);
   std::filesystem::create_directories(dir.Sub("home"));
@@ -38,11 +37,11 @@ TEST(StartFolder, MenuTableHereElseTheInstalledMediaElseHere) {
     std::string start;
   };
   const Case cases[] = {
-      {dir.Sub("home"), exe, media},                 // the desktop's menu, a shell anywhere
-      {dir.Sub("cd"), exe, dir.Sub("cd")},           // a media folder of its own
-      {dir.Sub("home"), "", dir.Sub("home")},        // the binary's path unknown
+      {dir.Sub("home"), exe, media},           // the desktop's menu, a shell anywhere
+      {dir.Sub("cd"), exe, dir.Sub("cd")},     // a media folder of its own
+      {dir.Sub("home"), "", dir.Sub("home")},  // the binary's path unknown
       {dir.Sub("home"), "quorvanta-setup", dir.Sub("home")},  // not absolute
-      {dir.Sub("gone"), exe, media},                 // an unreadable current folder
+      {dir.Sub("gone"), exe, media},                          // an unreadable current folder
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StartFolder(*env, c.cwd, c.exe), c.start) << c.cwd << " " << c.exe;

@@ -281,7 +281,8 @@ TEST_F(ReindexTest, TheMetersCancelStopsOneBagAndTheRunGoesOn) {
 TEST_F(ReindexTest, PrintStructuresOfThePickedTables) {
   // The workstation registers every routine as the program does; a lost
   // registration would print nothing and must not pass unnoticed.
-  ASSERT_TRUE(f.session().procedures().Contains("PRINTSTRU")) << "the structure report is not registered";
+  ASSERT_TRUE(f.session().procedures().Contains("PRINTSTRU"))
+      << "the structure report is not registered";
   Answer("select " + SelectItems({"glm", "costctr"}));
   Answer("button 102");
   f.Reindex("N");

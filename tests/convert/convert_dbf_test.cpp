@@ -6,10 +6,10 @@
 
 #include "convert/procedures.h"
 #include "convert_fixture.h"
-#include "testing/dbf_damage.h"
 #include "platform/fs/env.h"
 #include "tables/session_state.h"
 #include "tables/tables_fixture.h"
+#include "testing/dbf_damage.h"
 
 namespace qv::convert {
 namespace {
@@ -26,12 +26,13 @@ class ConvertDbfTest : public ::testing::Test {
     stdfs::create_directories(dir_.Sub("ZENTHOR/1.co"));
   }
   std::string Host(const std::string& rel) const { return dir_.Sub(rel); }
-  void Make(const std::string& rel, const std::vector<rdd::FieldSpec>& f, const std::vector<Row>& rows) {
+  void Make(const std::string& rel, const std::vector<rdd::FieldSpec>& f,
+            const std::vector<Row>& rows) {
     testing::MakeTable(maker_, Host(rel), f, rows);
   }
   rt::Value Convert(const std::string& company, const std::string& file) {
-    return rt::Call(w_.session(), "CONVERTDBF", {rt::Value("C:\\data"), rt::Value(company),
-                                                rt::Value("C"), rt::Value(file)});
+    return rt::Call(w_.session(), "CONVERTDBF",
+                    {rt::Value("C:\\data"), rt::Value(company), rt::Value("C"), rt::Value(file)});
   }
   std::string Log() { return *fs::ReadWholeFile(*env_, Host("data/convert.log")); }
   bool InTranscript(const std::string& event, const std::string& part) {
@@ -53,7 +54,8 @@ TEST_F(ConvertDbfTest, ProgressTextCounterAndLog) {
   Make("data/1.co/CUST.DBF", {{"F", 'C', 1}}, {});
   const rt::Value result = Convert("1.co\\", "CUST.DBF");
   ASSERT_TRUE(result.IsLogical() && result.logical());
-  EXPECT_EQ(tables::TextVar(w_.session(), "EMESS"), "C:\\data\\1.co\\CUST.DBF") << "the progress text";
+  EXPECT_EQ(tables::TextVar(w_.session(), "EMESS"), "C:\\data\\1.co\\CUST.DBF")
+      << "the progress text";
   EXPECT_TRUE(InTranscript("SHOW", "MSGCONT"));
   EXPECT_TRUE(InTranscript("DRAW", "\tRecord:     1/   250"));
   EXPECT_TRUE(InTranscript("DRAW", "\tRecord:   201/   250"));
@@ -78,21 +80,24 @@ TEST_F(ConvertDbfTest, MissingSourceLeavesTheTargetAndIsLogged) {
   Make("data/1.co/GLM.DBF", {{"MSCAT", 'C', 8}}, {Row{{rt::Value("Keep")}}});
   Convert("1.co\\", "GLM.DBF");
   EXPECT_EQ(testing::Rows(maker_, Host("data/1.co/GLM.DBF")), std::vector<std::string>{"Keep"});
-  EXPECT_NE(Log().find("  skipped, target left as it was: source cannot be opened"), std::string::npos)
+  EXPECT_NE(Log().find("  skipped, target left as it was: source cannot be opened"),
+            std::string::npos)
       << Log();
 }
 
 // A damaged memo in the old table costs that memo only: no dialog stops the
 // unattended run, and the log names the record.
 TEST_F(ConvertDbfTest, ADamagedMemoIsLoggedWithoutStoppingTheRun) {
-  Make("ZENTHOR/1.co/NOTES.DBF", {{"F", 'M', 10}}, {Row{{rt::Value("one")}}, Row{{rt::Value("two")}}});
+  Make("ZENTHOR/1.co/NOTES.DBF", {{"F", 'M', 10}},
+       {Row{{rt::Value("one")}}, Row{{rt::Value("two")}}});
   Make("data/1.co/NOTES.DBF", {{"F", 'C', 4}}, {});
   std::string dbf = *fs::ReadWholeFile(*env_, Host("ZENTHOR/1.co/NOTES.DBF"));
   qv::testing::SetMemoPointer(dbf, 2, "F", 9999);
   ASSERT_TRUE(fs::WriteWholeFile(*env_, Host("ZENTHOR/1.co/NOTES.DBF"), dbf, false).ok());
   Convert("1.co\\", "NOTES.DBF");
   EXPECT_TRUE(w_.Transcript("ERROR").empty());
-  EXPECT_EQ(testing::Rows(maker_, Host("data/1.co/NOTES.DBF")), (std::vector<std::string>{"one", ""}));
+  EXPECT_EQ(testing::Rows(maker_, Host("data/1.co/NOTES.DBF")),
+            (std::vector<std::string>{"one", ""}));
   EXPECT_NE(Log().find("memo unreadable in the old memo file (left empty) in 1 record(s): 2"),
             std::string::npos)
       << Log();

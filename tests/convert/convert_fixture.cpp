@@ -8,8 +8,8 @@
 
 namespace qv::convert::testing {
 
-void MakeTable(rdd::Workspace& ws, const std::string& path, const std::vector<rdd::FieldSpec>& fields,
-               const std::vector<Row>& rows) {
+void MakeTable(rdd::Workspace& ws, const std::string& path,
+               const std::vector<rdd::FieldSpec>& fields, const std::vector<Row>& rows) {
   ASSERT_TRUE(rdd::Table::Create(ws.env(), path, fields).ok()) << path;
   rdd::UseArgs use;
   use.file = path;

@@ -17,8 +17,8 @@ struct Row {
 };
 
 // Creates (or replaces) the table at host path with these rows.
-void MakeTable(rdd::Workspace& ws, const std::string& path, const std::vector<rdd::FieldSpec>& fields,
-               const std::vector<Row>& rows = {});
+void MakeTable(rdd::Workspace& ws, const std::string& path,
+               const std::vector<rdd::FieldSpec>& fields, const std::vector<Row>& rows = {});
 // Every record's values in record order (deleted ones too).
 std::vector<std::vector<rt::Value>> ReadTable(rdd::Workspace& ws, const std::string& path);
 // A value as text for comparisons: C as stored trimmed on the right, N as a

@@ -54,7 +54,8 @@ class FinalizeTest : public ::testing::Test {
 
   std::string New(const std::string& rel) const { return dir_.Sub("data/" + rel); }
   std::string Old(const std::string& rel) const { return dir_.Sub("ZENTHOR/" + rel); }
-  void Make(const std::string& path, const std::vector<rdd::FieldSpec>& f, const std::vector<Row>& rows = {}) {
+  void Make(const std::string& path, const std::vector<rdd::FieldSpec>& f,
+            const std::vector<Row>& rows = {}) {
     stdfs::create_directories(stdfs::path(path).parent_path());
     testing::MakeTable(maker_, path, f, rows);
   }
@@ -64,53 +65,69 @@ class FinalizeTest : public ::testing::Test {
     const std::vector<rdd::FieldSpec> terms = {{"TERMS", 'C', 20}};
     Make(New("terms.dbf"), terms, {Row{{S("stale")}}});
     Make(Old("terms.dbf"), terms,
-         {Row{{S("Net 10")}}, Row{{S("Maximum 30 days")}}, Row{{S("MAXIMUM 60")}}, Row{{S("Net 30")}}});
+         {Row{{S("Net 10")}}, Row{{S("Maximum 30 days")}}, Row{{S("MAXIMUM 60")}},
+          Row{{S("Net 30")}}});
     Make(New("ckj.dbf"), {{"TYPE", 'C', 8}, {"AMT", 'N', 8, 2}, {"MEMO", 'C', 10}});
     Make(New("glform.dbf"), {{"GLNAME", 'C', 10}, {"GLDESC", 'C', 20}, {"GLACCT", 'C', 6}},
          {Row{{S("T1"), S("Heading")}}, Row{{S("T2"), S("Sales Total: x")}},
           Row{{S("INCOME"), S("Net income")}}, Row{{S("T4"), S("end")}}});
     Make(New("report.dbf"), {{"RPT", 'C', 8}}, {Row{{S("R1")}}, Row{{S("R2")}}});
     Make(New("ms.dbf"), {{"MSCO", 'C', 3}, {"MSNAME", 'C', 20}, {"MSADDED", 'D', 8}},
-         {Row{{S("1"), S("Demo"), rt::Value(rt::Date::FromYmd(2026, 1, 5))}}, Row{{S("7"), S("Other")}}});
+         {Row{{S("1"), S("Demo"), rt::Value(rt::Date::FromYmd(2026, 1, 5))}},
+          Row{{S("7"), S("Other")}}});
     // The dictionary's bags of company tables: one named like its table,
     // further ones, a FOR condition and a key completed by FIELD(2).
-    const auto bag = [](const char* file, const char* index, const char* key, const char* cond = "") {
+    const auto bag = [](const char* file, const char* index, const char* key,
+                        const char* cond = "") {
       return Row{{S(file), S(index), S(key), S("Y"), S("N"), S(cond)}};
     };
     Make(New("filedict.dbf"),
-         {{"FDFILE", 'C', 8}, {"FDINDEX", 'C', 8}, {"FDFIELD", 'C', 60}, {"FDCODEP", 'C', 1},
-          {"FDLOOP", 'C', 1}, {"FDFOR", 'C', 30}},
+         {{"FDFILE", 'C', 8},
+          {"FDINDEX", 'C', 8},
+          {"FDFIELD", 'C', 60},
+          {"FDCODEP", 'C', 1},
+          {"FDLOOP", 'C', 1},
+          {"FDFOR", 'C', 30}},
          {bag("inv", "inv", "in_keyd"), bag("inv", "invd", "upper(in_desc)"),
-          bag("inv", "invcons", "in_keyd", "in_consign=\"Y\""), bag("inven", "inven", "inven_keyd"), bag("inven", "invendt", "STR(QTY,4)"),
-          bag("costctr", "costctr", "CC_CODE+FIELD(2)"), bag("glm", "glm", "msacct"),
-          Row{{S("terms"), S("terms"), S("terms"), S("N"), S("N")}}});
+          bag("inv", "invcons", "in_keyd", "in_consign=\"Y\""), bag("inven", "inven", "inven_keyd"),
+          bag("inven", "invendt", "STR(QTY,4)"), bag("costctr", "costctr", "CC_CODE+FIELD(2)"),
+          bag("glm", "glm", "msacct"), Row{{S("terms"), S("terms"), S("terms"), S("N"), S("N")}}});
   }
 
   void MakeCompany(const std::string& co) {
     const std::string n = co + "/";
-    const std::vector<rdd::FieldSpec> glm = {
-        {"MSACCT", 'C', 6}, {"MSDESC", 'C', 12}, {"MSTYPE", 'C', 8}, {"MSCAT", 'C', 10}, {"MSBOTH", 'C', 20}};
+    const std::vector<rdd::FieldSpec> glm = {{"MSACCT", 'C', 6},
+                                             {"MSDESC", 'C', 12},
+                                             {"MSTYPE", 'C', 8},
+                                             {"MSCAT", 'C', 10},
+                                             {"MSBOTH", 'C', 20}};
     Make(New(n + "glm.dbf"), glm);
-    Make(Old(n + "glm.dbf"), {{"MSACCT", 'C', 6}, {"MSDESC", 'C', 12}, {"MSTYPE", 'C', 1}, {"MSCAT", 'C', 1}},
+    Make(Old(n + "glm.dbf"),
+         {{"MSACCT", 'C', 6}, {"MSDESC", 'C', 12}, {"MSTYPE", 'C', 1}, {"MSCAT", 'C', 1}},
          {Row{{S("1000"), S("Cash"), S("A"), S("A")}}, Row{{S("2000"), S("Debts"), S("H"), S("L")}},
-          Row{{S("3000"), S("Odd"), S("x"), S("q")}}, Row{{S("4000"), S("Gone"), S("T"), S("R")}, true}});
-    const std::vector<rdd::FieldSpec> sm = {{"SMFIRSTNM", 'C', 8}, {"SMLASTNM", 'C', 8}, {"SMBOTH", 'C', 16}};
+          Row{{S("3000"), S("Odd"), S("x"), S("q")}},
+          Row{{S("4000"), S("Gone"), S("T"), S("R")}, true}});
+    const std::vector<rdd::FieldSpec> sm = {
+        {"SMFIRSTNM", 'C', 8}, {"SMLASTNM", 'C', 8}, {"SMBOTH", 'C', 16}};
     Make(New(n + "sm.dbf"), sm);
     Make(Old(n + "sm.dbf"), {{"SMFIRSTNM", 'C', 8}, {"SMLASTNM", 'C', 8}},
          {Row{{S(" Ann"), S("Lee")}}, Row{{S(""), S("Solo")}}});
     Make(New(n + "prj.dbf"), {{"PRJ", 'C', 4}});
     Make(Old(n + "prj.dbf"), {{"PRJ", 'C', 4}}, {Row{{S("P1")}}});
     Make(New(n + "costctr.dbf"), {{"CC_CODE", 'C', 3}, {"CC_DESC", 'C', 8}, {"CC_BOTH", 'C', 12}});
-    Make(Old(n + "costctr.dbf"), {{"CC_CODE", 'C', 3}, {"CC_DESC", 'C', 8}}, {Row{{S("01"), S("Shop")}}});
+    Make(Old(n + "costctr.dbf"), {{"CC_CODE", 'C', 3}, {"CC_DESC", 'C', 8}},
+         {Row{{S("01"), S("Shop")}}});
     Make(New(n + "types.dbf"), {{"TYPE", 'C', 3}, {"DESC", 'C', 8}, {"TYPEBOTH", 'C', 12}});
     Make(Old(n + "types.dbf"), {{"TYPE", 'C', 3}, {"DESC", 'C', 8}}, {Row{{S("AB"), S("Cards")}}});
     Make(New(n + "company.dbf"), {{"MSNAME", 'C', 10}, {"MSSTATY", 'N', 3}, {"MSINVOY", 'N', 3}});
     Make(Old(n + "company.dbf"), {{"MSNAME", 'C', 10}, {"MSSTATY", 'N', 3}, {"MSINVOY", 'N', 3}},
          {Row{{S("Shop"), rt::Value::Int(-5), rt::Value::Int(-4)}}});
-    const std::vector<rdd::FieldSpec> glform = {{"GLNAME", 'C', 10}, {"GLDESC", 'C', 20}, {"GLACCT", 'C', 6}};
+    const std::vector<rdd::FieldSpec> glform = {
+        {"GLNAME", 'C', 10}, {"GLDESC", 'C', 20}, {"GLACCT", 'C', 6}};
     Make(New(n + "glform.dbf"), glform);
     Make(Old(n + "glform.dbf"), glform,
-         {Row{{S("HEAD"), S("Top")}}, Row{{S("INCOME  "), S("Income"), S("4000")}}, Row{{S("EXP"), S("Cost")}}});
+         {Row{{S("HEAD"), S("Top")}}, Row{{S("INCOME  "), S("Income"), S("4000")}},
+          Row{{S("EXP"), S("Cost")}}});
     // Check journals: two with "_" in the old folder, one of the new folder
     // with "CKJ_" in its name that keeps its installed contents.
     const std::vector<rdd::FieldSpec> ckj = {{"TYPE", 'C', 1}, {"AMT", 'N', 8, 2}};
@@ -123,8 +140,9 @@ class FinalizeTest : public ::testing::Test {
         {"IN_KEYD", 'C', 16}, {"IN_CONSIGN", 'C', 1}, {"IN_DESC", 'C', 12}, {"IN_SHORT", 'C', 6}};
     Make(New(n + "inv.dbf"), inv);
     Make(Old(n + "inv.dbf"), {{"IN_KEYD", 'C', 16}, {"IN_CONSIGN", 'C', 1}, {"IN_DESC", 'C', 12}},
-         {Row{{S("9000123WIDGET"), S("Y"), S("Widget long")}}, Row{{S("(AB)GADGET"), S("Y"), S("Gadget")}},
-          Row{{S(".5.DONE"), S("Y")}}, Row{{S("9000007PLAIN"), S("N")}}, Row{{S("(NOCLOSE"), S("Y")}},
+         {Row{{S("9000123WIDGET"), S("Y"), S("Widget long")}},
+          Row{{S("(AB)GADGET"), S("Y"), S("Gadget")}}, Row{{S(".5.DONE"), S("Y")}},
+          Row{{S("9000007PLAIN"), S("N")}}, Row{{S("(NOCLOSE"), S("Y")}},
           Row{{S("XOTHER"), S("Y")}}});
     const std::vector<rdd::FieldSpec> inven = {{"INVEN_KEYD", 'C', 16}, {"QTY", 'N', 4}};
     Make(New(n + "inven.dbf"), inven);
@@ -157,7 +175,8 @@ class FinalizeTest : public ::testing::Test {
     return out;
   }
   // The engine's check of a table with its own bag and the named ones.
-  std::vector<std::string> BagFaults(const std::string& table, const std::vector<std::string>& bags) {
+  std::vector<std::string> BagFaults(const std::string& table,
+                                     const std::vector<std::string>& bags) {
     std::vector<std::string> faults;
     const rdd::TableOpenOptions options = maker_.OpenOptions(false, true);
     EXPECT_TRUE(rdd::CheckTable(*env_, table, options.bag_opener, &faults).ok());
@@ -192,7 +211,8 @@ class FinalizeTest : public ::testing::Test {
   std::map<std::string, std::string> OldBytes() {
     std::map<std::string, std::string> out;
     for (const auto& e : stdfs::recursive_directory_iterator(dir_.Sub("ZENTHOR"))) {
-      if (e.is_regular_file()) out[e.path().string()] = *fs::ReadWholeFile(*env_, e.path().string());
+      if (e.is_regular_file())
+        out[e.path().string()] = *fs::ReadWholeFile(*env_, e.path().string());
     }
     return out;
   }
@@ -243,19 +263,22 @@ TEST_F(FinalizeTest, EveryRuleOfTheCompanyPass) {
   EXPECT_EQ(Rows(Old(c + "ckj1.dbf")), std::vector<std::string>{"C|5.00"});
   EXPECT_EQ(Rows(New(c + "CKJ_9.DBF")), std::vector<std::string>{"KEEP"});
   EXPECT_EQ(Rows(New(c + "inv.dbf")),
-            (std::vector<std::string>{".123.WIDGET|Y|Widget long|Widget", ".AB.GADGET|Y|Gadget|Gadget",
-                                      ".5.DONE|Y||", "9000007PLAIN|N||", "..(NOCLOSE|Y||", "XOTHER|Y||"}));
+            (std::vector<std::string>{".123.WIDGET|Y|Widget long|Widget",
+                                      ".AB.GADGET|Y|Gadget|Gadget", ".5.DONE|Y||",
+                                      "9000007PLAIN|N||", "..(NOCLOSE|Y||", "XOTHER|Y||"}));
   EXPECT_EQ(Rows(New(c + "inven.dbf")),
-            (std::vector<std::string>{".123.WIDGET|1", ".AB.GADGET|2", "9000007PLAIN|3", ".123.WIDGET|4",
-                                      "XOTHER|5"}));
+            (std::vector<std::string>{".123.WIDGET|1", ".AB.GADGET|2", "9000007PLAIN|3",
+                                      ".123.WIDGET|4", "XOTHER|5"}));
   EXPECT_EQ(Rows(New(c + "report.dbf")), (std::vector<std::string>{"R1", "R2"}));
   // Print files of every company land in the root's 1.co.
-  EXPECT_EQ(copies_, (std::vector<std::string>{"C:\\data\\1.co\\invoice.prn", "C:\\data\\1.co\\invoice.prn"}));
+  EXPECT_EQ(copies_, (std::vector<std::string>{"C:\\data\\1.co\\invoice.prn",
+                                               "C:\\data\\1.co\\invoice.prn"}));
   EXPECT_TRUE(stdfs::exists(New("1.co/invoice.prn")));
   EXPECT_EQ(tables::TextVar(w_.session(), "XXCO"), "2.co\\");
   // Each company's title while it runs, the program's again at the end.
   const auto titles = w_.Transcript("TITLE");
-  EXPECT_NE(std::find(titles.begin(), titles.end(), "TITLE\tConversion of company 2.co"), titles.end());
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "TITLE\tConversion of company 2.co"),
+            titles.end());
   EXPECT_EQ(titles.back(), "TITLE\t  Install    Quorvanta Scheduler");
   // The company list: the demo entry renamed, the second company added,
   // the unconverted one left.
@@ -271,7 +294,8 @@ TEST_F(FinalizeTest, EveryRuleOfTheCompanyPass) {
              {"inv", {"invd", "invcons"}}, {"inven", {"invendt"}}, {"costctr", {}}, {"glm", {}}}) {
       SCOPED_TRACE(std::string(co) + " " + table);
       EXPECT_TRUE(stdfs::exists(New(std::string(co) + "/" + table + ".cdx")));
-      EXPECT_EQ(BagFaults(New(std::string(co) + "/" + table + ".dbf"), bags), std::vector<std::string>{});
+      EXPECT_EQ(BagFaults(New(std::string(co) + "/" + table + ".dbf"), bags),
+                std::vector<std::string>{});
     }
   }
   EXPECT_EQ(KeyOf(New("1.co/costctr.dbf")), "CC_CODE+CC_DESC");
@@ -360,7 +384,8 @@ TEST_F(FinalizeTest, EveryFailedWriteIsToldAndCounted) {
     const bool dialog = w_.Transcript("ERROR").size() > errors_before;
     const std::string log = *fs::ReadWholeFile(*env_, New("convert.log"));
     const size_t end = log.rfind("=== end of run");
-    const bool counted = end != std::string::npos && log.find(" 0 problem(s)", end) == std::string::npos;
+    const bool counted =
+        end != std::string::npos && log.find(" 0 problem(s)", end) == std::string::npos;
     if (!dialog && !counted) {
       EXPECT_EQ(Snapshot(), expected);
       continue;
@@ -368,12 +393,14 @@ TEST_F(FinalizeTest, EveryFailedWriteIsToldAndCounted) {
     if (dialog) {
       EXPECT_TRUE(counted) << log.substr(end == std::string::npos ? 0 : end);
     }
-    for (size_t at = log.find("problem: "); at != std::string::npos; at = log.find("problem: ", at + 1)) {
+    for (size_t at = log.find("problem: "); at != std::string::npos;
+         at = log.find("problem: ", at + 1)) {
       told.insert(log.substr(at + 9, log.find(" not done", at) - at - 9));
     }
   }
-  for (const char* what : {"prj emptied", "glform INCOME line deleted", "glform template lines appended",
-                           "terms MAXIMUM line deleted", "report refilled from the template"}) {
+  for (const char* what :
+       {"prj emptied", "glform INCOME line deleted", "glform template lines appended",
+        "terms MAXIMUM line deleted", "report refilled from the template"}) {
     EXPECT_EQ(told.count(what), 1u) << what;
   }
 }

@@ -1,7 +1,6 @@
 // The whole conversion from its menu row, headless, on the built media with
 // the older generation's sample data in C:\ZENTHOR.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,7 +166,8 @@ TEST_F(WholeConversionTest, FromTheMenuRowIntoCQuorvanta) {
       for (const std::string& bag : names) {
         const bool own = Upper(bag) == Upper(base);
         // The table's own bag is named exactly as its table file is.
-        const std::string path = C("Quorvanta/" + std::string(co) + "/" + (own ? base : bag) + ".cdx");
+        const std::string path =
+            C("Quorvanta/" + std::string(co) + "/" + (own ? base : bag) + ".cdx");
         EXPECT_TRUE(stdfs::exists(path)) << path;
         if (!own) others.push_back(bag);
       }
@@ -177,7 +177,8 @@ TEST_F(WholeConversionTest, FromTheMenuRowIntoCQuorvanta) {
 
   // The company list names both companies by their converted names.
   std::map<std::string, std::string> listed;
-  for (auto& row : Read(C("Quorvanta/ms.dbf"))) listed[Trim(row["MSCO"].str())] = Trim(row["MSNAME"].str());
+  for (auto& row : Read(C("Quorvanta/ms.dbf")))
+    listed[Trim(row["MSCO"].str())] = Trim(row["MSNAME"].str());
   for (const char* co : {"1", "2"}) {
     auto own = Read(C(std::string("ZENTHOR/") + co + ".co/company.dbf"));
     ASSERT_FALSE(own.empty());
@@ -219,8 +220,8 @@ TEST_F(WholeConversionTest, TheDocumentedUnattendedExampleAnswersEveryQuestion) 
 // An install that refuses stops the conversion after its one message.
 TEST_F(WholeConversionTest, ARefusedInstallStopsTheRun) {
   // An empty folder field: the install refuses the drive's root.
-  const Outcome run = Run(
-      "answer yes\nanswer folder\nanswer ok\nchoose Conversion>Convert ZENTHOR data\n");
+  const Outcome run =
+      Run("answer yes\nanswer folder\nanswer ok\nchoose Conversion>Convert ZENTHOR data\n");
   auto refused = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& l) {
     return l.rfind("MESSAGE\t", 0) == 0 && l.find("can NOT be installed") != std::string::npos;
   });

@@ -22,8 +22,9 @@ struct Ran {
 };
 
 Ran RunTool(const std::string& dir, const std::string& args) {
-  const std::string command = "cd '" + dir + "' && QUORVANTA_TODAY=2026-03-04 " XBTOOL_PATH
-                              " convert " + args + " 2>&1 >/dev/null";
+  const std::string command = "cd '" + dir +
+                              "' && QUORVANTA_TODAY=2026-03-04 " XBTOOL_PATH " convert " + args +
+                              " 2>&1 >/dev/null";
   Ran ran;
   FILE* pipe = popen(command.c_str(), "r");
   char buf[256];
@@ -45,7 +46,8 @@ TEST(XbtoolConvertTest, RefillsByNameWithTheLogOnStandardError) {
   EXPECT_EQ(Rows(ws, dir.Sub("GLM.DBF")),
             (std::vector<std::string>{"Asset|Account|", "||19850115", "||"}));
   for (const char* line :
-       {"table GLM.DBF from old.dbf\n", "  records read 3, deleted skipped 1, written 2 (after the seed record)\n",
+       {"table GLM.DBF from old.dbf\n",
+        "  records read 3, deleted skipped 1, written 2 (after the seed record)\n",
         "  target fields left blank: MSCAT, MSTYPE\n", "  source fields dropped: GONE\n",
         "  WHEN: no date (left empty) in 1 record(s): 2\n"}) {
     EXPECT_NE(ran.err.find(line), std::string::npos) << line << ran.err;

@@ -52,8 +52,7 @@ TEST_F(DesktopEntryTest, NewInstallPutsItsLauncherInTheMenuAndOnTheDesktop) {
     drives.Run(std::string("answer shortcut ") + (c.shortcut ? "on" : "off") +
                "\nanswer ok\nchoose Install>New installation\n");
     const std::string name = "quorvanta-c-quorvanta_scheduler.desktop";
-    const std::string entry =
-        ReadHostFile(drives.dir_.Sub("home/data/applications/" + name));
+    const std::string entry = ReadHostFile(drives.dir_.Sub("home/data/applications/" + name));
     EXPECT_NE(entry.find("Path=" + drives.C("Quorvanta_Scheduler") + "\n"), std::string::npos)
         << entry;
     EXPECT_NE(entry.find("Exec=env \"QUORVANTA_DRIVES=C=" + drives.dir_.Sub("c") + "\" "),
@@ -62,8 +61,7 @@ TEST_F(DesktopEntryTest, NewInstallPutsItsLauncherInTheMenuAndOnTheDesktop) {
     EXPECT_EQ(std::filesystem::exists(drives.dir_.Sub("home/Desktop/" + name)), c.on_desktop);
     std::string report;
     if (HaveValidator()) {
-      EXPECT_TRUE(Validates(drives.dir_.Sub("home/data/applications/" + name), &report))
-          << report;
+      EXPECT_TRUE(Validates(drives.dir_.Sub("home/data/applications/" + name), &report)) << report;
     }
     // The installation's folder holds the menu table, so the launcher's
     // program starts there as on the media.
@@ -94,9 +92,10 @@ TEST(DesktopEntryText, OddPathsStayOneArgumentAndValidate) {
                           "C=/home/a b/c;D=/srv/$x`y`\\z",
                           "/home/a b/c/Quorvanta 100%"};
   const std::string text = DesktopEntryText(launcher);
-  EXPECT_NE(text.find("Exec=env \"QUORVANTA_DRIVES=C=/home/a b/c;D=/srv/\\\\$x\\\\`y\\\\`\\\\\\\\z\" "
-                      "\"/opt/my apps/quorvanta-setup\"\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Exec=env \"QUORVANTA_DRIVES=C=/home/a b/c;D=/srv/\\\\$x\\\\`y\\\\`\\\\\\\\z\" "
+                "\"/opt/my apps/quorvanta-setup\"\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("Comment=Quorvanta in C:\\\\Quorvanta 100%\n"), std::string::npos) << text;
   WriteHostFile(dir.Sub("x.desktop"), text);

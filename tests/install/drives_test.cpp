@@ -1,11 +1,12 @@
 // DRIVES and its helpers over a drive map: the roots in letter order, the
 // kind of each drive, a drive whose folder has gone, the 78-character
 // buffer, and the alert when the kernel library does not load.
+#include "install/drives.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "install/drives.h"
 #include "install_fixture.h"
 
 namespace qv::install::testing {
@@ -42,7 +43,8 @@ TEST_F(DrivesTest, TheBufferHoldsNineteenRootsAndTheFinalNul) {
   std::string buffer(78, ' ');
   EXPECT_EQ(LogicalDriveStrings(fs, 78, buffer), 24 * 4);
   std::string expected;
-  for (char letter = 'C'; letter < 'C' + 19; ++letter) expected += std::string(1, letter) + ":\\" + '\0';
+  for (char letter = 'C'; letter < 'C' + 19; ++letter)
+    expected += std::string(1, letter) + ":\\" + '\0';
   expected += '\0';
   expected += std::string(78 - expected.size(), ' ');
   EXPECT_EQ(buffer, expected);
@@ -59,14 +61,16 @@ TEST_F(DrivesTest, TheBufferHoldsNineteenRootsAndTheFinalNul) {
 
 TEST_F(DrivesTest, ALibraryThatDoesNotLoadGivesTheAlertAndNoDrives) {
   loader_ = [](std::string_view name) -> int64_t { return name == "kernel32.dll" ? 2 : 0x1000; };
-  Outcome run = Run(
-      "choose Install>Drives of this computer\neval GETLOCALDRIVES()\n"
-      "eval GETDRIVETYPE(\"C:\\\")\n");
-  EXPECT_EQ(run.Only({"MESSAGE"}),
-            (std::vector<std::string>{"MESSAGE\talert\tAlert\tError code: 2 loading kernel32.dll",
-                                      "MESSAGE\talert\tAlert\tError code: 2 loading kernel32.dll",
-                                      "MESSAGE\talert\tAlert\tError code: 2 loading kernel32.dll"}));
-  EXPECT_EQ(run.Only({"EVAL"}), (std::vector<std::string>{"EVAL\tA\t{array 0}", "EVAL\tC\tC:\\\\"}));
+  Outcome run =
+      Run("choose Install>Drives of this computer\neval GETLOCALDRIVES()\n"
+          "eval GETDRIVETYPE(\"C:\\\")\n");
+  EXPECT_EQ(
+      run.Only({"MESSAGE"}),
+      (std::vector<std::string>{"MESSAGE\talert\tAlert\tError code: 2 loading kernel32.dll",
+                                "MESSAGE\talert\tAlert\tError code: 2 loading kernel32.dll",
+                                "MESSAGE\talert\tAlert\tError code: 2 loading kernel32.dll"}));
+  EXPECT_EQ(run.Only({"EVAL"}),
+            (std::vector<std::string>{"EVAL\tA\t{array 0}", "EVAL\tC\tC:\\\\"}));
 }
 
 }  // namespace

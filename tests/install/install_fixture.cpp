@@ -89,11 +89,12 @@ InstallTest::Outcome InstallTest::Run(const std::string& script) {
   Outcome outcome;
   {
     tables::Context ctx(session, fs, gui);
-    std::shared_ptr<shell::ShellState> state =
-        app::RegisterAllProcedures(ctx, shell::StartupOptions{[this](const char* name) -> const char* {
+    std::shared_ptr<shell::ShellState> state = app::RegisterAllProcedures(
+        ctx, shell::StartupOptions{[this](const char* name) -> const char* {
                                      auto it = environment_.find(name);
                                      return it == environment_.end() ? nullptr : it->second.c_str();
-                                   }, nullptr});
+                                   },
+                                   nullptr});
     if (loader_) RegisterInstallProcedures(ctx, *state)->load_library = loader_;
     app::ScriptRunner runner(gui, ctx, in);
     gui.SetDriver([&] { return runner.RunNext(); });

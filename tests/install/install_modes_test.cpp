@@ -72,9 +72,9 @@ TEST_F(InstallModesTest, DemoDataWithThePresetsInstallsEverythingAndEndsTheProgr
                         FileCount(Media("demo")) + FileCount(Media("demo/clmfoto")) +
                         FileCount(Media("DRV-ME")) + FileCount(Media("DRV-XP"));
   const std::vector<std::string> meter = run.Only({"METER", "METER_TOTAL", "METER_END"});
-  EXPECT_EQ(meter, (std::vector<std::string>{"METER\t\tInstalling Quorvanta with Demo Data",
-                                             "METER_TOTAL\t" + std::to_string(total),
-                                             "METER_END\tdone"}));
+  EXPECT_EQ(meter,
+            (std::vector<std::string>{"METER\t\tInstalling Quorvanta with Demo Data",
+                                      "METER_TOTAL\t" + std::to_string(total), "METER_END\tdone"}));
   const std::vector<std::string> positions = run.Only({"METER_POS"});
   ASSERT_GE(positions.size(), 2u);
   EXPECT_EQ(positions[0], "METER_POS\t0");  // as the total is set
@@ -87,22 +87,21 @@ TEST_F(InstallModesTest, DemoDataWithThePresetsInstallsEverythingAndEndsTheProgr
 }
 
 TEST_F(InstallModesTest, NewInstallOnDriveDWithAShortFolderShowsTheRelocationHint) {
-  Outcome run = Run(
-      "answer drive D\nanswer folder Shop\nanswer shortcut off\nanswer ok\n"
-      "choose Install>New installation\n");
+  Outcome run =
+      Run("answer drive D\nanswer folder Shop\nanswer shortcut off\nanswer ok\n"
+          "choose Install>New installation\n");
   EXPECT_EQ(run.code, 1);
   ExpectCopied(Media("QUORVA~1"), D("Shop"));
   ExpectCopied(Media("exe"), D("Shop/EXE"));
   EXPECT_FALSE(std::filesystem::exists(D("Shop/1.co/glm.dbf")));
   EXPECT_TRUE(std::filesystem::exists(C(kGroup + kShortcutName)));
   EXPECT_FALSE(std::filesystem::exists(C(kDesktop + kShortcutName)));
-  EXPECT_EQ(Messages(run.lines), (std::vector<std::string>{"Done...Program Group Quorvanta Created.",
-                                                           Hint("D:\\SHOP")}));
+  EXPECT_EQ(Messages(run.lines), (std::vector<std::string>{
+                                     "Done...Program Group Quorvanta Created.", Hint("D:\\SHOP")}));
 }
 
 TEST_F(InstallModesTest, AFolderWithoutQuorvInItsShortFormGetsTheHintInShortForm) {
-  Outcome run = Run(
-      "answer folder \\Point_of_Sale\nanswer ok\nchoose Install>New installation\n");
+  Outcome run = Run("answer folder \\Point_of_Sale\nanswer ok\nchoose Install>New installation\n");
   EXPECT_TRUE(std::filesystem::exists(C("Point_of_Sale/EXE/a.exe")));
   const std::vector<std::string> messages = Messages(run.lines);
   ASSERT_EQ(messages.size(), 3u);
@@ -126,7 +125,8 @@ TEST_F(InstallModesTest, UpdateOfADemoInstallKeepsTheOldProgramBesideTheNewOne) 
   ExpectCopied(Media("QUORVA~1"), root, ".ttf");  // no andalemo.ttf: the fonts come again
   ExpectCopied(Media("QUORVA~1"), root, ".chm");
   for (const char* name : {"datadict.dbf", "zipcity.dbf", "quorvmen.dbf", "fontinst.exe"}) {
-    EXPECT_EQ(ReadHostFile(root + "/" + name), ReadHostFile(Media(std::string("QUORVA~1/") + name)));
+    EXPECT_EQ(ReadHostFile(root + "/" + name),
+              ReadHostFile(Media(std::string("QUORVA~1/") + name)));
   }
   EXPECT_EQ(run.Only({"ERROR"}), std::vector<std::string>{});
   EXPECT_EQ(Messages(run.lines),
@@ -135,8 +135,9 @@ TEST_F(InstallModesTest, UpdateOfADemoInstallKeepsTheOldProgramBesideTheNewOne) 
                 "Updating Existing Quorvanta Scheduler...Done"}));
   // The update list is not in the total, so the meter fills before the end.
   const int64_t total = FileCount(Media("QUORVA~1"), ".chm") +
-                        FileCount(Media("QUORVA~1"), ".ttf") + FileCount(Media("exe")) + FileCount(Media("fw")) +
-                        FileCount(Media("DRV-ME")) + FileCount(Media("DRV-XP"));
+                        FileCount(Media("QUORVA~1"), ".ttf") + FileCount(Media("exe")) +
+                        FileCount(Media("fw")) + FileCount(Media("DRV-ME")) +
+                        FileCount(Media("DRV-XP"));
   EXPECT_EQ(run.Only({"METER_TOTAL"}),
             std::vector<std::string>{"METER_TOTAL\t" + std::to_string(total)});
   EXPECT_EQ(run.Only({"METER_POS"}).back(), "METER_POS\t" + std::to_string(total));
@@ -172,7 +173,8 @@ TEST_F(InstallModesTest, PayrollTablesCopyFourFilesIntoTheRoot) {
   Outcome run = Run("answer yes\nanswer ok\nchoose Install>Payroll tax tables\n");
   EXPECT_EQ(run.code, 1);
   for (const char* name : {"taxallow.dbf", "taxtbl.dbf", "taxtbl.idx", "sys.dbf"}) {
-    EXPECT_EQ(ReadHostFile(root + "/" + name), ReadHostFile(Media(std::string("QUORVA~1/") + name)));
+    EXPECT_EQ(ReadHostFile(root + "/" + name),
+              ReadHostFile(Media(std::string("QUORVA~1/") + name)));
   }
   EXPECT_EQ(Tree(C()), before);  // nothing else was added
   // No total is set: the meter stays empty.
@@ -183,9 +185,9 @@ TEST_F(InstallModesTest, PayrollTablesCopyFourFilesIntoTheRoot) {
 }
 
 TEST_F(InstallModesTest, ConversionModeReturnsToTheMenuAndASecondInstallCountsOn) {
-  Outcome run = Run(
-      "answer folder Quorvanta\nanswer ok\nchoose Conversion>Install for the conversion\n"
-      "answer folder Second\nanswer ok\nchoose Install>New installation\n");
+  Outcome run =
+      Run("answer folder Quorvanta\nanswer ok\nchoose Conversion>Install for the conversion\n"
+          "answer folder Second\nanswer ok\nchoose Install>New installation\n");
   EXPECT_EQ(run.code, 1);
   ExpectCopied(Media("exe"), C("Quorvanta/EXE"));
   // The conversion install left drive C in the Start Menu's programs folder,

@@ -72,9 +72,8 @@ TEST_F(InstallQtTest, DestinationDialogFromItsTemplateAnsweredByClicks) {
   EXPECT_EQ(std::string(destination.folder.substr(0, 5)), "Shop ");
   EXPECT_EQ(destination.folder.size(), 80u);
 
-  WhenModalShown([](QWidget* modal) {
-    QTest::mouseClick(ButtonNamed(modal, "&Cancel"), Qt::LeftButton);
-  });
+  WhenModalShown(
+      [](QWidget* modal) { QTest::mouseClick(ButtonNamed(modal, "&Cancel"), Qt::LeftButton); });
   EXPECT_FALSE(AskDestination(gui, destination));
   EXPECT_EQ(destination.drive, "D");
 }

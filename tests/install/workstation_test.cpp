@@ -26,9 +26,9 @@ const std::string kInstructions =
 class WorkstationTest : public InstallTest {};
 
 TEST_F(WorkstationTest, TerminalTwiceMakesTheGroupOnceAndStaysInTheProgram) {
-  Outcome run = Run(
-      "choose Install>Work station\neval \"between\"\nchoose Install>Work station\n"
-      "eval \"after\"\n");
+  Outcome run =
+      Run("choose Install>Work station\neval \"between\"\nchoose Install>Work station\n"
+          "eval \"after\"\n");
   EXPECT_EQ(run.code, 1);
   const std::string group = C("WINDOWS/Start Menu/Programs/Quorvanta/");
   EXPECT_EQ(ReadHostFile(group + "Quorvanta Scheduler.lnk"),

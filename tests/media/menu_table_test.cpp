@@ -147,7 +147,8 @@ Dispatch Choose(const MenuRow& row, size_t recno, std::vector<rt::Value> answers
   });
   // The company-code check of the "New company" row lets every code through.
   session.procedures().Register("CHKNEWCO", [&](rt::Session&, std::span<rt::Value> args) {
-    d.other_calls.push_back("CHKNEWCO " + (!args.empty() && args[0].IsString() ? args[0].str() : ""));
+    d.other_calls.push_back("CHKNEWCO " +
+                            (!args.empty() && args[0].IsString() ? args[0].str() : ""));
     return rt::Value(true);
   });
   session.procedures().Register("USIT", [&](rt::Session&, std::span<rt::Value> args) {

@@ -62,14 +62,14 @@ TEST_F(InstallTest, DesktopEntryAndAppStreamFileAreValid) {
   if (!OnPath("desktop-file-validate") || !OnPath("appstreamcli")) {
     GTEST_SKIP() << "desktop-file-validate or appstreamcli missing (scripts/deps.sh installs them)";
   }
-  const RunResult desktop = tree_.Run(
-      "desktop-file-validate '" + tree_.Path("usr/share/applications/com.quorvanta.setup.desktop") +
-      "'");
+  const RunResult desktop =
+      tree_.Run("desktop-file-validate '" +
+                tree_.Path("usr/share/applications/com.quorvanta.setup.desktop") + "'");
   EXPECT_EQ(desktop.code, 0) << desktop.out << desktop.err;
   EXPECT_EQ(desktop.out + desktop.err, "");
-  const RunResult metainfo = tree_.Run(
-      "appstreamcli validate --no-net --pedantic '" +
-      tree_.Path("usr/share/metainfo/com.quorvanta.setup.metainfo.xml") + "'");
+  const RunResult metainfo =
+      tree_.Run("appstreamcli validate --no-net --pedantic '" +
+                tree_.Path("usr/share/metainfo/com.quorvanta.setup.metainfo.xml") + "'");
   EXPECT_EQ(metainfo.code, 0) << metainfo.out << metainfo.err;
   EXPECT_NE(metainfo.out.find("Validation was successful."), std::string::npos) << metainfo.out;
 }

@@ -7,7 +7,6 @@
 #include <map>
 #include <sstream>
 
-
 namespace qv::packaging {
 
 namespace {
@@ -38,9 +37,9 @@ InstalledTree::InstalledTree() : base_(dir_.path()) {
   stdfs::create_directories(home_);
   stdfs::create_directories(base_ + "/elsewhere");
   const std::string log = base_ + "/install.log";
-  const int code = System("DESTDIR=" + Quoted(root_) + " " + Quoted(QV_CMAKE_COMMAND) +
-                          " --install " + Quoted(QV_BUILD_DIR) + " --prefix /usr > " +
-                          Quoted(log) + " 2>&1");
+  const int code =
+      System("DESTDIR=" + Quoted(root_) + " " + Quoted(QV_CMAKE_COMMAND) + " --install " +
+             Quoted(QV_BUILD_DIR) + " --prefix /usr > " + Quoted(log) + " 2>&1");
   if (code != 0) error_ = "cmake --install failed:\n" + testing::ReadHostFile(log);
 }
 
@@ -67,8 +66,7 @@ std::string Snapshot(const std::string& dir) {
   for (const auto& entry : stdfs::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     const auto time = entry.last_write_time().time_since_epoch().count();
-    files[entry.path().string()] =
-        std::to_string(entry.file_size()) + " " + std::to_string(time);
+    files[entry.path().string()] = std::to_string(entry.file_size()) + " " + std::to_string(time);
   }
   std::ostringstream text;
   for (const auto& [name, facts] : files) text << name << " " << facts << "\n";

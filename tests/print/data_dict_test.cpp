@@ -187,8 +187,9 @@ TEST_F(DataDictTest, DescribesTheDictionaryNamedInLowerCase) {
              "field FILENM     C 8\nfield FIELD_NAME C 10\nfield FIELD_TYPE C 1\n"
              "field FIELD_LEN  N 3\nfield FIELD_DEC  N 3\nfield FIELD_HEAD C 15\n"
              "field FIELD_DESC C 60\n");
-  WriteTable("DATAPREV", "field FILENM C 8\nfield FIELD_NAME C 10\nfield FIELD_HEAD C 15\n"
-                         "field FIELD_DESC C 60\n");
+  WriteTable("DATAPREV",
+             "field FILENM C 8\nfield FIELD_NAME C 10\nfield FIELD_HEAD C 15\n"
+             "field FIELD_DESC C 60\n");
   EXPECT_EQ(Shown(Call("BUILDDATADICT")), ".T.");
   ASSERT_TRUE(ws().CloseAll().ok());
   EXPECT_EQ(Entries("datadict"),

@@ -31,14 +31,14 @@ const std::string& BuiltProductFolder() {
 
 PrintTest::PrintTest(bool printer_present, gui::Gui* front_end)
     : MessageTest(printer_present, front_end) {
-  fsys::copy(BuiltProductFolder(), DataFile(""), fsys::copy_options::recursive |
-                                                     fsys::copy_options::overwrite_existing);
+  fsys::copy(BuiltProductFolder(), DataFile(""),
+             fsys::copy_options::recursive | fsys::copy_options::overwrite_existing);
   RegisterPrintProcedures(ctx());
   shell::CreateFonts(session_);
 }
 
 std::vector<std::string> PrintTest::Events(const std::vector<std::string>& lines,
-                                              const std::string& event) {
+                                           const std::string& event) {
   std::vector<std::string> found;
   for (const std::string& line : lines) {
     if (line.rfind(event + "\t", 0) == 0) found.push_back(line.substr(event.size() + 1));

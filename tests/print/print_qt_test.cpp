@@ -52,10 +52,10 @@ class PdfTest : public QtFrontEnd, public PrintTest {
     EXPECT_TRUE(std::filesystem::exists(path)) << path;
     const std::string text = pdf_.Sub("text.txt");
     EXPECT_EQ(std::system(("pdftotext -layout '" + path + "' '" + text + "'").c_str()), 0);
-    EXPECT_EQ(std::system(("pdftoppm -r 60 -png '" + path + "' '" + QV_SCREENSHOT_DIR + "/" +
-                           name + "'")
-                              .c_str()),
-              0);
+    EXPECT_EQ(
+        std::system(("pdftoppm -r 60 -png '" + path + "' '" + QV_SCREENSHOT_DIR + "/" + name + "'")
+                        .c_str()),
+        0);
     std::vector<std::string> lines;
     std::istringstream in(qv::testing::ReadHostFile(text));
     std::string line;

@@ -93,8 +93,9 @@ TEST_F(StructureReportTest, SixtyFieldsBreakBelowRow55AndGoOnAtRow4) {
 }
 
 TEST_F(StructureReportTest, WidthsAndDecimalsKeepTheirColumns) {
-  WriteTable("NUMS", "field AMOUNT N 12 2\nfield RATE N 20 10\nfield WHEN D\nfield NOTE M\n"
-                     "field OK L\nfield NAME C 254\n");
+  WriteTable("NUMS",
+             "field AMOUNT N 12 2\nfield RATE N 20 10\nfield WHEN D\nfield NOTE M\n"
+             "field OK L\nfield NAME C 254\n");
   Open("NUMS");
   const std::vector<std::string> printed = Report();
   ASSERT_EQ(printed.size(), 9u);
@@ -138,9 +139,9 @@ TEST_F(StructureReportTest, AsTheReindexCallsIt) {
   session().DeclarePrivate("FILENM", rt::Value("glm"));
   const std::vector<std::string> printed = Report();
   ASSERT_GE(printed.size(), 4u);
-  EXPECT_EQ(printed[0], Placed(1, 1,
-                               "STRUCTURE for database 01.co\\\\glm.dbf:   " +
-                                   Pad("Chart of Accounts", 40)));
+  EXPECT_EQ(
+      printed[0],
+      Placed(1, 1, "STRUCTURE for database 01.co\\\\glm.dbf:   " + Pad("Chart of Accounts", 40)));
   for (size_t i = 2; i + 1 < printed.size(); ++i) {
     EXPECT_NE(printed[i].substr(printed[i].size() - 60), std::string(60, ' ')) << printed[i];
   }

@@ -149,9 +149,9 @@ TEST_F(UsitTest, LockReportOutsideAnInstallationGoesToTheRuntimeFolder) {
   EXPECT_FALSE(Usit(w.ctx(), "inven", Value("1.co\\")));
   unsetenv("XDG_RUNTIME_DIR");
   EXPECT_FALSE(Exists("data/lock.log"));
-  EXPECT_EQ(
-      qv::testing::ReadHostFile(dir.Sub("run/quorvanta-setup/lock.log")).rfind("LOCK required on INVEN", 0),
-      0u);
+  EXPECT_EQ(qv::testing::ReadHostFile(dir.Sub("run/quorvanta-setup/lock.log"))
+                .rfind("LOCK required on INVEN", 0),
+            0u);
   EXPECT_EQ(w.msgs().size(), 1u);
 }
 

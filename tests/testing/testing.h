@@ -11,10 +11,10 @@ namespace qv::testing {
 std::string SharedDir();
 
 // GTEST_SKIP()s the calling test when the shared fixtures are not there.
-#define QV_REQUIRE_SHARED()                                                   \
-  do {                                                                         \
-    if (::qv::testing::SharedDir().empty())                                    \
-      GTEST_SKIP() << "shared fixtures not found (set QV_SHARED)";             \
+#define QV_REQUIRE_SHARED()                                        \
+  do {                                                             \
+    if (::qv::testing::SharedDir().empty())                        \
+      GTEST_SKIP() << "shared fixtures not found (set QV_SHARED)"; \
   } while (0)
 
 // A temporary folder removed with everything in it when destroyed.

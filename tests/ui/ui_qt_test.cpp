@@ -2,14 +2,13 @@
 // each dialog really opens and is closed by a simulated key or click.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 
 #include "platform/gui/qt/label_fit.h"
 #include "platform/gui/qt/qt_gui.h"
@@ -96,7 +95,8 @@ TEST_F(UiQtTest, MsgGetLabelsNeverClipTheirPrompt) {
         }
         if (!inside.contains(label->geometry())) faults.push_back("outside: " + what.toStdString());
         for (QWidget* other : modal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-          if (other != label && other->isVisible() && other->geometry().intersects(label->geometry())) {
+          if (other != label && other->isVisible() &&
+              other->geometry().intersects(label->geometry())) {
             faults.push_back("overlaps: " + what.toStdString());
           }
         }
@@ -146,8 +146,8 @@ TEST_F(UiQtTest, MsgGetShowsTheQuestionAndTheValueFromItsStart) {
       whole = edit->fontMetrics().horizontalAdvance(trimmed) <= edit->width() - 8;
       // Focus selects the value; it must run from the start, not from
       // wherever a cursor left at the end would scroll the field.
-      from_start = edit->hasSelectedText() ? edit->selectionStart() == 0
-                                           : edit->cursorPosition() == 0;
+      from_start =
+          edit->hasSelectedText() ? edit->selectionStart() == 0 : edit->cursorPosition() == 0;
       for (QLabel* label : modal->findChildren<QLabel*>()) {
         if (label->text() != c.question) continue;
         question = label->isVisible() && !label->geometry().intersects(edit->geometry());

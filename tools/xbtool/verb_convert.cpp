@@ -37,7 +37,8 @@ int VerbConvert(int argc, char** argv) {
   Result<std::string> source = ToolHostPath(*env, args[0]);
   Result<std::string> target = ToolHostPath(*env, args[1]);
   if (!source.ok() || !target.ok()) {
-    std::fprintf(stderr, "xbtool: %s\n", (source.ok() ? target : source).status().ToString().c_str());
+    std::fprintf(stderr, "xbtool: %s\n",
+                 (source.ok() ? target : source).status().ToString().c_str());
     return 1;
   }
   Result<rt::Clock> clock = rt::Clock::FromEnvironment();

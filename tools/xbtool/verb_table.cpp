@@ -46,7 +46,8 @@ Result<std::string> HostPath(fs::Env& env, const std::string& path) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) return path;
     Result<fs::DirEntry> found = fs::FindNameInFolder(env, dir, name);
-    if (!found.ok()) return found.status().IsNotFound() ? Result<std::string>(path) : found.status();
+    if (!found.ok())
+      return found.status().IsNotFound() ? Result<std::string>(path) : found.status();
     return path.substr(0, path.size() - name.size()) + found->name;
   }
   QV_ASSIGN_OR_RETURN(fs::DriveMap drives, ToolDriveMap());

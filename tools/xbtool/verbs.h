@@ -16,9 +16,10 @@ Result<std::string> ToolHostPath(fs::Env& env, const std::string& path);  // ver
 // when it holds a mapped drive.
 Result<fs::DriveMap> ToolDriveMap();  // verb_table.cpp
 
-int VerbEval(int argc, char** argv);    // verb_eval.cpp
-int VerbTable(const char* verb, int argc, char** argv);  // verb_table.cpp: dump create pack zap check
+int VerbEval(int argc, char** argv);  // verb_eval.cpp
+int VerbTable(const char* verb, int argc,
+              char** argv);  // verb_table.cpp: dump create pack zap check
 int VerbIndex(const char* verb, int argc, char** argv);  // verb_index.cpp: index order seek
-int VerbConvert(int argc, char** argv);  // verb_convert.cpp
+int VerbConvert(int argc, char** argv);                  // verb_convert.cpp
 
 }  // namespace qv::xbtool

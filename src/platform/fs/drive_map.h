@@ -32,7 +32,7 @@ struct DriveSettings {
   std::string xdg_data_home;
   std::string home;
   std::string account_home;  // the user's home in the password database
-  std::string start_dir;  // the host folder the program starts in (absolute)
+  std::string start_dir;     // the host folder the program starts in (absolute)
   // Turns an existing folder into its canonical form (symbolic links
   // resolved), so that the start folder is found under a linked root.
   std::function<std::string(const std::string&)> canonical;

@@ -18,10 +18,10 @@
 namespace qv::fs {
 
 enum class OpenMode {
-  kRead,          // existing file, read only
-  kReadWrite,     // existing file
-  kCreate,        // create or truncate, read-write
-  kCreateNew,     // create; Exists when the file is there
+  kRead,       // existing file, read only
+  kReadWrite,  // existing file
+  kCreate,     // create or truncate, read-write
+  kCreateNew,  // create; Exists when the file is there
 };
 
 // Whole-file share lock emulating Windows share modes (flock on the host).
@@ -115,20 +115,14 @@ class EnvWrapper : public Env {
   Status Remove(const std::string& path) override { return target_->Remove(path); }
   Status RemoveDir(const std::string& path) override { return target_->RemoveDir(path); }
   Status MakeDir(const std::string& path) override { return target_->MakeDir(path); }
-  Result<std::vector<DirEntry>> List(const std::string& dir) override {
-    return target_->List(dir);
-  }
+  Result<std::vector<DirEntry>> List(const std::string& dir) override { return target_->List(dir); }
   Result<FileInfo> Stat(const std::string& path) override { return target_->Stat(path); }
   Status SetMTime(const std::string& path, int64_t mtime) override {
     return target_->SetMTime(path, mtime);
   }
-  Result<uint64_t> FreeSpace(const std::string& path) override {
-    return target_->FreeSpace(path);
-  }
+  Result<uint64_t> FreeSpace(const std::string& path) override { return target_->FreeSpace(path); }
   Status SyncDir(const std::string& dir) override { return target_->SyncDir(dir); }
-  Result<std::string> ReadLink(const std::string& path) override {
-    return target_->ReadLink(path);
-  }
+  Result<std::string> ReadLink(const std::string& path) override { return target_->ReadLink(path); }
 
  private:
   Env* target_;

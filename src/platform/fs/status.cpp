@@ -4,15 +4,24 @@ namespace qv {
 
 const char* StatusCodeName(StatusCode code) {
   switch (code) {
-    case StatusCode::kOk: return "OK";
-    case StatusCode::kNotFound: return "Not found";
-    case StatusCode::kCorruption: return "Corruption";
-    case StatusCode::kIOError: return "I/O error";
-    case StatusCode::kLockBusy: return "Lock busy";
-    case StatusCode::kInvalidArgument: return "Invalid argument";
-    case StatusCode::kNotSupported: return "Not supported";
-    case StatusCode::kExists: return "Already exists";
-    case StatusCode::kCancelled: return "Cancelled";
+    case StatusCode::kOk:
+      return "OK";
+    case StatusCode::kNotFound:
+      return "Not found";
+    case StatusCode::kCorruption:
+      return "Corruption";
+    case StatusCode::kIOError:
+      return "I/O error";
+    case StatusCode::kLockBusy:
+      return "Lock busy";
+    case StatusCode::kInvalidArgument:
+      return "Invalid argument";
+    case StatusCode::kNotSupported:
+      return "Not supported";
+    case StatusCode::kExists:
+      return "Already exists";
+    case StatusCode::kCancelled:
+      return "Cancelled";
   }
   return "Unknown";
 }

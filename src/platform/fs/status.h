@@ -76,7 +76,7 @@ const char* StatusCodeName(StatusCode code);
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : data_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value) : data_(std::move(value)) {}        // NOLINT: implicit by design
   Result(Status status) : data_(std::move(status)) {  // NOLINT: implicit by design
     assert(!std::get<Status>(data_).ok());
   }
@@ -101,10 +101,10 @@ class [[nodiscard]] Result {
 }  // namespace qv
 
 // Early return on failure, for functions that return Status or Result<T>.
-#define QV_RETURN_IF_ERROR(expr)              \
-  do {                                        \
-    ::qv::Status qv_status_ = (expr);         \
-    if (!qv_status_.ok()) return qv_status_;  \
+#define QV_RETURN_IF_ERROR(expr)             \
+  do {                                       \
+    ::qv::Status qv_status_ = (expr);        \
+    if (!qv_status_.ok()) return qv_status_; \
   } while (0)
 
 #define QV_CONCAT_INNER_(a, b) a##b

@@ -1,7 +1,7 @@
 // The path layer as a run of the program sets it up from its environment.
-#include <memory>
-
 #include "platform/fs/win_fs_setup.h"
+
+#include <memory>
 
 namespace qv::fs {
 

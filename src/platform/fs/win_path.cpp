@@ -12,7 +12,6 @@ bool IsForbidden(char c) {
          c == '|';
 }
 
-
 }  // namespace
 
 Result<WinPath> ParseWinPath(std::string_view path) {

@@ -35,10 +35,9 @@ Result<std::unique_ptr<cdx::KeySorter>> SortedKeys(Table& table, KeyExpr& expr,
   QV_ASSIGN_OR_RETURN(uint32_t count, table.RecordCount());
   auto sorter = std::make_unique<cdx::KeySorter>(table.env(), scratch_path, expr.key_len(),
                                                  table.memory_budget(), count);
-  QV_RETURN_IF_ERROR(ForEachKey(table, expr, progress, [&sorter](std::string_view key,
-                                                                 uint32_t recno) {
-    return sorter->Add(key, recno);
-  }));
+  QV_RETURN_IF_ERROR(ForEachKey(
+      table, expr, progress,
+      [&sorter](std::string_view key, uint32_t recno) { return sorter->Add(key, recno); }));
   return sorter;
 }
 
@@ -85,8 +84,7 @@ Status ForEachKey(Table& table, KeyExpr& expr, const BuildProgress& progress,
   return Status::OK();
 }
 
-Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys,
-                   const BuildProgress& progress) {
+Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys, const BuildProgress& progress) {
   QV_ASSIGN_OR_RETURN(uint32_t count, table.RecordCount());
   keys->recnos.reserve(count);
   keys->keys.reserve(static_cast<size_t>(count) * keys->key_len);
@@ -109,9 +107,7 @@ Result<std::unique_ptr<OrderBag>> OpenCdxBag(fs::Env& env, const std::string& pa
 
 Result<std::unique_ptr<OrderBag>> CreateCdxBag(fs::Env& env, const std::string& path,
                                                Table& table) {
-  {
-    QV_ASSIGN_OR_RETURN(auto created, cdx::Bag::Create(env, path));
-  }
+  { QV_ASSIGN_OR_RETURN(auto created, cdx::Bag::Create(env, path)); }
   return OpenCdxBag(env, path, table,
                     table.exclusive() ? fs::ShareMode::kExclusive : fs::ShareMode::kShared, false);
 }
@@ -273,6 +269,5 @@ Status CdxOrderBag::CreateOrder(Table& table, const OrderSpec& spec,
   QV_ASSIGN_OR_RETURN(cdx::TagSpec tag_spec, SpecFor(info, *expr));
   return AddAndReload(tag_spec, *keys);
 }
-
 
 }  // namespace qv::rdd

@@ -17,8 +17,7 @@ namespace qv::rdd {
 Result<std::unique_ptr<OrderBag>> OpenCdxBag(fs::Env& env, const std::string& path, Table& table,
                                              fs::ShareMode share, bool read_only);
 // Creates an empty CDX bag at path (replacing any file) and opens it.
-Result<std::unique_ptr<OrderBag>> CreateCdxBag(fs::Env& env, const std::string& path,
-                                               Table& table);
+Result<std::unique_ptr<OrderBag>> CreateCdxBag(fs::Env& env, const std::string& path, Table& table);
 // Where a rebuild or zap writes the new bag before renaming it over the old.
 inline constexpr char kBagNewSuffix[] = ".rb-new";
 // Where a tag build beside the bag writes its sorted runs when its keys

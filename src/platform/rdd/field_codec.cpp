@@ -30,8 +30,8 @@ rt::Value DecodeField(const FieldInfo& f, const char* record) {
       return rt::Value(std::string(raw));
     case FieldType::kNumeric:
     case FieldType::kFloat:
-      return rt::Value(rt::FieldNumber(raw, static_cast<int>(f.length),
-                                       static_cast<int>(f.decimals)));
+      return rt::Value(
+          rt::FieldNumber(raw, static_cast<int>(f.length), static_cast<int>(f.decimals)));
     case FieldType::kLogical: {
       char c = raw[0];
       return rt::Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');

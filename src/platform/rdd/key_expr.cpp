@@ -146,7 +146,8 @@ Result<std::unique_ptr<KeyExpr>> KeyExpr::Compile(Table& table, std::string_view
     k->type_ = cdx::KeyType::kLogical;
     k->key_len_ = cdx::kLogicalKeyLen;
   } else {
-    return Status::InvalidArgument("key " + k->key_text_ + " is not character, number, date or "
+    return Status::InvalidArgument("key " + k->key_text_ +
+                                   " is not character, number, date or "
                                    "logical");
   }
   return k;

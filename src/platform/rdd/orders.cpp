@@ -38,8 +38,8 @@ Status OrderListAdd(WorkArea& area, const std::string& bag_path) {
   // opened twice, but still gives the controlling order when there is none.
   OrderBag* added = FindBag(table, bag_path);
   if (added == nullptr) {
-    QV_ASSIGN_OR_RETURN(auto bag, OpenCdxBag(table.env(), bag_path, table, ShareOf(table),
-                                             table.read_only()));
+    QV_ASSIGN_OR_RETURN(
+        auto bag, OpenCdxBag(table.env(), bag_path, table, ShareOf(table), table.read_only()));
     added = bag.get();
     table.AddBag(std::move(bag));
   }

@@ -15,13 +15,13 @@
 #pragma once
 
 #include "platform/rdd/bulk.h"
+#include "platform/rdd/cdx_order_bag.h"
 #include "platform/rdd/check.h"
 #include "platform/rdd/dbf_format.h"
 #include "platform/rdd/dbt_format.h"
-#include "platform/rdd/cdx_order_bag.h"
+#include "platform/rdd/evaluator_binding.h"
 #include "platform/rdd/order.h"
 #include "platform/rdd/orders.h"
-#include "platform/rdd/evaluator_binding.h"
 #include "platform/rdd/pack.h"
 #include "platform/rdd/table.h"
 #include "platform/rdd/table_json.h"

@@ -204,9 +204,7 @@ Status Table::MarkStructuralBag() {
   return WriteHeader(count_);
 }
 
-std::string Table::bag_path() const {
-  return structural_ ? bags_.front()->Path() : std::string();
-}
+std::string Table::bag_path() const { return structural_ ? bags_.front()->Path() : std::string(); }
 
 Status Table::Flush() {
   if (closed_ || options_.read_only) return Status::OK();

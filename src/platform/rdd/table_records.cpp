@@ -68,8 +68,8 @@ Status Table::LoadWindow(uint32_t recno) {
   QV_RETURN_IF_ERROR(FlushWindow());
   const size_t rl = header_.record_length;
   const uint32_t end = window_first_ + window_n_;
-  const bool forwards = window_n_ != 0 && recno >= end &&
-                        static_cast<uint64_t>(recno - end) * rl < kNearBytes;
+  const bool forwards =
+      window_n_ != 0 && recno >= end && static_cast<uint64_t>(recno - end) * rl < kNearBytes;
   const bool backwards = window_n_ != 0 && recno + 1 == window_first_;
   const size_t bytes = forwards || backwards || window_n_ == 0 ? kWindowBytes : kJumpWindowBytes;
   uint32_t n = static_cast<uint32_t>(std::max<size_t>(1, bytes / rl));

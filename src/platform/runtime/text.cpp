@@ -77,7 +77,6 @@ bool WildcardFrom(std::string_view p, std::string_view n) {
 
 }  // namespace
 
-
 std::string_view RTrim(std::string_view text) {
   size_t end = text.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);

@@ -93,7 +93,8 @@ Token Lexer::LexDotWord(uint32_t start) {
   }
   uint32_t p = pos_ + 1;
   std::string word;
-  while (p < text_.size() && IsNameStart(text_[p]) && word.size() < 4) word += UpperAscii(text_[p++]);
+  while (p < text_.size() && IsNameStart(text_[p]) && word.size() < 4)
+    word += UpperAscii(text_[p++]);
   struct DotWord {
     const char* word;
     TokenKind kind;

@@ -71,9 +71,15 @@ TEST(MappedReadTest, ReadsReturnTheFileBytesWhereverTheyFallAgainstTheWindows) {
     size_t n;
   };
   const Case cases[] = {
-      {0, 512},               {100, 4096},          {kWindow - 512, 512},
-      {kWindow - 100, 512},   {kWindow - 1, 4096},  {kWindow, 512},
-      {2 * kWindow - 7, 64},  {size - 4096, 4096},  {size - 1, 1},
+      {0, 512},
+      {100, 4096},
+      {kWindow - 512, 512},
+      {kWindow - 100, 512},
+      {kWindow - 1, 4096},
+      {kWindow, 512},
+      {2 * kWindow - 7, 64},
+      {size - 4096, 4096},
+      {size - 1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(*file, c.offset, c.n), Pattern(c.offset, c.n)) << c.offset << "+" << c.n;

@@ -76,7 +76,8 @@ TEST_P(OrderFixtureTest, EveryTagNavigatesInItsTruthOrder) {
       const std::vector<uint32_t> order = Recnos(tag["order_deleted_off"]);
       for (size_t i = 0; i < order.size(); i += std::max<size_t>(1, order.size() / 40)) {
         ASSERT_TRUE(area.GoTo(order[i]).ok());
-        EXPECT_TRUE(SameKey(tag, *area.order()->ShowKey(order[i]), keys[i])) << "record " << order[i];
+        EXPECT_TRUE(SameKey(tag, *area.order()->ShowKey(order[i]), keys[i]))
+            << "record " << order[i];
         auto position = KeyPosition(area);
         ASSERT_TRUE(position.ok());
         // Equal keys may list their records in either order.

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
 
 #include "platform/rdd/cdx/cdx_bag.h"
@@ -49,10 +49,12 @@ std::vector<TagCase> Tags() {
   auto all = [](const Row&) { return true; };
   return {
       {{"NAME", "UPPER(NAME)", "", false, false},
-       [](const Row& r) { return Upper(Padded(r.name, 30)); }, all},
+       [](const Row& r) { return Upper(Padded(r.name, 30)); },
+       all},
       {{"AMOUNT", "AMOUNT", "", false, false}, [](const Row& r) { return Fixed(r.cents); }, all},
       {{"DATEDESC", "DATE", "", false, true}, [](const Row& r) { return Fixed(r.day); }, all},
-      {{"FLAG", "FLAG", "", false, false}, [](const Row& r) { return std::string(r.flag ? "T" : "F"); },
+      {{"FLAG", "FLAG", "", false, false},
+       [](const Row& r) { return std::string(r.flag ? "T" : "F"); },
        all},
       {{"CODEF", "CODE+DTOS(DATE)", "FLAG", false, false},
        [](const Row& r) {
@@ -237,9 +239,9 @@ TEST_P(MaintainTest, RandomChangesKeepEveryTagInStep) {
     } else if (rng() % 4 == 0) {
       ASSERT_TRUE(area().Flush().ok());
       ASSERT_TRUE(Pack(area().table()).ok());
-      model.erase(std::remove_if(model.begin(), model.end(),
-                                 [](const Row& r) { return r.deleted; }),
-                  model.end());
+      model.erase(
+          std::remove_if(model.begin(), model.end(), [](const Row& r) { return r.deleted; }),
+          model.end());
       Rebuilt(model);
       ASSERT_TRUE(area().GoTop().ok());
     }
@@ -281,13 +283,12 @@ TEST_F(MaintainTest, UniqueKeyStaysWithTheRecordThatEnteredIt) {
     const char* want;
   };
   const Step steps[] = {
-      {1, "C", "B3 C1 "},     // the holder leaves A: record 2 still has A, but A goes
-      {3, "A", "A3 C1 "},     // a later record takes the absent key
-      {1, "A", "A3 "},        // an earlier record joins A: the entry stays on 3
-      {1, "D", "A3 D1 "},     // record 1 never held A: nothing to drop
-      {2, "E", "A3 D1 E2 "},
-      {3, "E", "D1 E2 "},
-      {2, "D", "D1 "},        // E goes though record 3 still gives it
+      {1, "C", "B3 C1 "},  // the holder leaves A: record 2 still has A, but A goes
+      {3, "A", "A3 C1 "},  // a later record takes the absent key
+      {1, "A", "A3 "},     // an earlier record joins A: the entry stays on 3
+      {1, "D", "A3 D1 "},  // record 1 never held A: nothing to drop
+      {2, "E", "A3 D1 E2 "}, {3, "E", "D1 E2 "},
+      {2, "D", "D1 "},  // E goes though record 3 still gives it
   };
   EXPECT_EQ(entries(), "A1 B3 ");
   for (const Step& step : steps) {
@@ -324,8 +325,8 @@ TEST_F(MaintainTest, CheckFailsAUniqueTagWithARepeatedOrStaleEntry) {
     row.code = code;
     Write(row);
   }
-  ASSERT_TRUE(OrderCreate(area(), dir_.Sub("t.cdx"), {"DUPS", "CODE", "", false, false}, nullptr)
-                  .ok());
+  ASSERT_TRUE(
+      OrderCreate(area(), dir_.Sub("t.cdx"), {"DUPS", "CODE", "", false, false}, nullptr).ok());
   ASSERT_TRUE(ws_->CloseAll().ok());
   const std::string bag_path = dir_.Sub("t.cdx");
   uint32_t dups_header = 0;
@@ -416,9 +417,9 @@ TEST_F(MaintainTest, StoppedBuildLeavesTheBagAsItWas) {
 }
 
 TEST_F(MaintainTest, ClearKeepsTheStructuralBagAndTheNextBagTakesFocus) {
-  ASSERT_TRUE(OrderCreate(area(), dir_.Sub("other.cdx"), {"BYCODE", "CODE", "", false, false},
-                          nullptr)
-                  .ok());
+  ASSERT_TRUE(
+      OrderCreate(area(), dir_.Sub("other.cdx"), {"BYCODE", "CODE", "", false, false}, nullptr)
+          .ok());
   EXPECT_EQ(area().table().bags().size(), 2u);
   EXPECT_EQ(OrderBagName(area()), Upper(dir_.Sub("other.cdx")));
   ASSERT_TRUE(OrderListClear(area()).ok());
@@ -469,8 +470,8 @@ TEST_F(MaintainTest, RelationPositionsTheChildOnEveryMove) {
     ASSERT_TRUE(child.Put("CODE", rt::Value(code)).ok());
     ASSERT_TRUE(child.Put("TITLE", rt::Value(std::string("title ") + code)).ok());
   }
-  ASSERT_TRUE(OrderCreate(child, dir_.Sub("codes.cdx"), {"CODE", "CODE", "", false, false}, nullptr)
-                  .ok());
+  ASSERT_TRUE(
+      OrderCreate(child, dir_.Sub("codes.cdx"), {"CODE", "CODE", "", false, false}, nullptr).ok());
   WorkArea& parent = *ws_->Area(1);
   for (const char* code : {"A", "X", "C"}) {
     ASSERT_TRUE(*parent.Append());

@@ -20,10 +20,8 @@ constexpr size_t kTinyBudget = 1;
 
 std::vector<OrderSpec> Specs() {
   return {
-      {"NAME", "UPPER(NAME)", "", false, false},
-      {"AMOUNT", "AMOUNT", "", false, false},
-      {"UNAME", "UPPER(NAME)", "", true, false},
-      {"CODEF", "CODE", "ACTIVE", false, false},
+      {"NAME", "UPPER(NAME)", "", false, false}, {"AMOUNT", "AMOUNT", "", false, false},
+      {"UNAME", "UPPER(NAME)", "", true, false}, {"CODEF", "CODE", "ACTIVE", false, false},
       {"BIRTHD", "BIRTH", "", false, true},
   };
 }
@@ -43,8 +41,7 @@ void Fill(fs::Env& env, const std::string& path) {
     std::snprintf(text, sizeof text, "C%05d", (i * 13) % 1700);
     ASSERT_TRUE(area.Put("CODE", rt::Value(text)).ok());
     ASSERT_TRUE(area.Put("AMOUNT", rt::Value::Num((i * 7919) % 1000 * 0.25 - 120, 12, 2)).ok());
-    ASSERT_TRUE(area.Put("BIRTH", rt::Value(rt::Date::FromYmd(1950 + i % 60, 1 + i % 12, 1)))
-                    .ok());
+    ASSERT_TRUE(area.Put("BIRTH", rt::Value(rt::Date::FromYmd(1950 + i % 60, 1 + i % 12, 1))).ok());
     ASSERT_TRUE(area.Put("ACTIVE", rt::Value(i % 3 != 0)).ok());
   }
   ASSERT_TRUE(area.Close().ok());
@@ -74,8 +71,8 @@ TEST(SpilledBuildTest, RunsMergeIntoTheBagTheInMemoryBuildWrites) {
   auto env = fs::NewHostEnv();
   const std::string path = dir.Sub("t.dbf");
   Fill(*env, path);
-  for (auto [bag, budget] : {std::pair{"mem.cdx", kDefaultMemoryBudget},
-                             std::pair{"runs.cdx", kTinyBudget}}) {
+  for (auto [bag, budget] :
+       {std::pair{"mem.cdx", kDefaultMemoryBudget}, std::pair{"runs.cdx", kTinyBudget}}) {
     EngineSettings settings;
     WorkArea area(MustOpen(*env, path, WithBudget(budget)), "T", &settings);
     for (const OrderSpec& spec : Specs()) {
@@ -96,8 +93,8 @@ TEST(SpilledBuildTest, PackWithinATinyBudgetWritesTheSameFiles) {
   qv::testing::TempDir dir;
   auto env = fs::NewHostEnv();
   std::vector<std::string> packed;
-  for (auto [name, budget] : {std::pair{"mem", kDefaultMemoryBudget},
-                              std::pair{"runs", kTinyBudget}}) {
+  for (auto [name, budget] :
+       {std::pair{"mem", kDefaultMemoryBudget}, std::pair{"runs", kTinyBudget}}) {
     const std::string path = dir.Sub(std::string(name) + ".dbf");
     Fill(*env, path);
     EngineSettings settings;

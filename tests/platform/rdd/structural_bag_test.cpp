@@ -29,8 +29,8 @@ class StructuralBagTest : public ::testing::Test {
     }
     ASSERT_TRUE(*area.Append());
     ASSERT_TRUE(area.Put("CODE", rt::Value(code)).ok());
-    ASSERT_TRUE(OrderCreate(area, dir_.path() + "/" + bag, {"CODE", "CODE", "", false, false}, {})
-                    .ok());
+    ASSERT_TRUE(
+        OrderCreate(area, dir_.path() + "/" + bag, {"CODE", "CODE", "", false, false}, {}).ok());
     ASSERT_TRUE(ws.CloseAll().ok());
   }
 
@@ -112,7 +112,9 @@ TEST(OwnBagTest, TheBagNamedLikeItsTableIsItsOwnFlaggedOrNot) {
     Workspace ws(*env);
     ASSERT_TRUE(ws.Use({table, "", false, true, false}).ok());
     ASSERT_TRUE(*ws.Area()->FLock());
-    ASSERT_TRUE(OrderCreate(*ws.Area(), dir.path() + "/credcrd.cdx", {"CODE", "CODE", "", false, false}, {}).ok());
+    ASSERT_TRUE(
+        OrderCreate(*ws.Area(), dir.path() + "/credcrd.cdx", {"CODE", "CODE", "", false, false}, {})
+            .ok());
     ASSERT_TRUE(ws.CloseAll().ok());
   }
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/CREDCRD.cdx"));

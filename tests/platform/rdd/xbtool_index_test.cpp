@@ -32,13 +32,12 @@ class XbtoolIndexTest : public ::testing::Test {
   // tests build is the table's structural bag, which check opens.
   void SetUp() override {
     auto env = fs::NewHostEnv();
-    ASSERT_TRUE(Table::Create(*env, dir_.Sub("t.dbf"),
-                              {{"CODE", 'C', 6, 0},
-                               {"AMOUNT", 'N', 8, 2},
-                               {"BORN", 'D', 8, 0},
-                               {"OK", 'L', 1, 0}},
-                              /*structural_bag=*/true, testutil::kToday)
-                    .ok());
+    ASSERT_TRUE(
+        Table::Create(
+            *env, dir_.Sub("t.dbf"),
+            {{"CODE", 'C', 6, 0}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}},
+            /*structural_bag=*/true, testutil::kToday)
+            .ok());
     EngineSettings settings;
     WorkArea area(testutil::MustOpen(*env, dir_.Sub("t.dbf"), testutil::Exclusive()), "T",
                   &settings);
@@ -67,8 +66,8 @@ class XbtoolIndexTest : public ::testing::Test {
   // The same with an environment prefix ("QUORVANTA_DRIVES=... ") and table.
   ToolRun ToolOn(const std::string& env, const std::string& verb, const std::string& table,
                  const std::vector<std::string>& args) {
-    std::string command = "cd " + ShellWord(dir_.path()) + " && " + env + XBTOOL_PATH + " " +
-                          verb + " " + ShellWord(table);
+    std::string command = "cd " + ShellWord(dir_.path()) + " && " + env + XBTOOL_PATH + " " + verb +
+                          " " + ShellWord(table);
     for (const std::string& a : args) command += " " + ShellWord(a);
     command += " 2>" + ShellWord(dir_.Sub("stderr.txt"));
     ToolRun run;
@@ -134,10 +133,10 @@ TEST_F(XbtoolIndexTest, SeekPrintsTheFoundRecordAndExitsByFound) {
   };
   const Case cases[] = {
       {"CODE", {"ALPHA"}, 0, "2\tALPHA \n"},
-      {"CODE", {"BE"}, 0, "1\tBETA  \n"},        // a prefix finds the first
-      {"CODE", {"AZ"}, 1, ""},                   // not found: no line
+      {"CODE", {"BE"}, 0, "1\tBETA  \n"},            // a prefix finds the first
+      {"CODE", {"AZ"}, 1, ""},                       // not found: no line
       {"CODE", {"AZ", "--soft"}, 1, "1\tBETA  \n"},  // soft: the next key, still exit 1
-      {"CODE", {"ZZ", "--soft"}, 1, ""},         // past the end
+      {"CODE", {"ZZ", "--soft"}, 1, ""},             // past the end
       {"AMT", {"2.5"}, 0, "1\t2.5\n"},
       {"AMT", {"-1"}, 0, "2\t-1\n"},
       {"AMT", {"3"}, 1, ""},

@@ -67,7 +67,8 @@ TEST_F(DispatchTest, StatusLineShowsUntilTheCommandEnds) {
 // back. The next progress message opens the note again.
 TEST_F(DispatchTest, NotesCloseWhenTheirCommandReturnsToTheMenu) {
   Command("NOTES", [this] {
-    for (auto [text, mode] : {std::pair{"Installing MsBackup....", "D"}, std::pair{"Packing", "C"}}) {
+    for (auto [text, mode] :
+         {std::pair{"Installing MsBackup....", "D"}, std::pair{"Packing", "C"}}) {
       MsgArgs note;
       note.text = text;
       note.mode = mode;

@@ -47,7 +47,7 @@ class MappedWindows {
 
  private:
   struct Window {
-    uint64_t index = 0;  // start / kWindowSize
+    uint64_t index = 0;        // start / kWindowSize
     const char* at = nullptr;  // null: the slot is free
     uint64_t len = 0;
   };

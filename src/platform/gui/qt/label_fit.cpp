@@ -72,7 +72,8 @@ QSize FitLabels(const std::vector<QWidget*>& widgets, QSize dialog) {
   if (!changed && grown_right == 0) return dialog;
   QSize size(dialog.width() + grown_right, dialog.height() + grown_down);
   for (QWidget* w : widgets) {
-    size = size.expandedTo(QSize(w->geometry().right() + 1 + kGap, w->geometry().bottom() + 1 + kGap));
+    size =
+        size.expandedTo(QSize(w->geometry().right() + 1 + kGap, w->geometry().bottom() + 1 + kGap));
   }
   return size;
 }

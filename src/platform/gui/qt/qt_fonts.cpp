@@ -23,9 +23,8 @@ constexpr FaceMap kFaces[] = {
 };
 
 const FaceMap* Find(std::string_view face) {
-  const QString upper = QString::fromUtf8(face.data(), static_cast<int>(face.size()))
-                            .trimmed()
-                            .toUpper();
+  const QString upper =
+      QString::fromUtf8(face.data(), static_cast<int>(face.size())).trimmed().toUpper();
   for (const FaceMap& f : kFaces) {
     if (upper == QLatin1String(f.windows)) return &f;
   }
@@ -36,8 +35,9 @@ const FaceMap* Find(std::string_view face) {
 
 QString QtFamily(std::string_view windows_face) {
   const FaceMap* f = Find(windows_face);
-  return f != nullptr ? QString::fromLatin1(f->family)
-                      : QString::fromUtf8(windows_face.data(), static_cast<int>(windows_face.size()));
+  return f != nullptr
+             ? QString::fromLatin1(f->family)
+             : QString::fromUtf8(windows_face.data(), static_cast<int>(windows_face.size()));
 }
 
 QFont QtFontOfFace(std::string_view windows_face) {

@@ -118,9 +118,7 @@ std::vector<uint32_t> SortOrder(const KeyList& list) {
     sorter.Sort(order, 0, n, 0);
     return order;
   }
-  auto first_byte = [&list](size_t i) {
-    return static_cast<uint8_t>(list.keys[i * list.key_len]);
-  };
+  auto first_byte = [&list](size_t i) { return static_cast<uint8_t>(list.keys[i * list.key_len]); };
   std::array<size_t, 257> start{};
   for (size_t i = 0; i < n; ++i) ++start[first_byte(i) + 1];
   for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];

@@ -13,9 +13,9 @@ namespace qv::rdd::cdx {
 
 namespace {
 
-constexpr size_t kMinPart = 1024;             // entries; below it a tiny budget would thrash
-constexpr size_t kWriteBlock = 1 << 20;       // bytes written to the scratch file at once
-constexpr size_t kMaxReadBlock = 1 << 20;     // bytes read from one run at once
+constexpr size_t kMinPart = 1024;          // entries; below it a tiny budget would thrash
+constexpr size_t kWriteBlock = 1 << 20;    // bytes written to the scratch file at once
+constexpr size_t kMaxReadBlock = 1 << 20;  // bytes read from one run at once
 constexpr size_t kMinReadBlock = 16 * 1024;
 
 void PutRecno(uint32_t recno, char* out) {
@@ -144,8 +144,7 @@ Status KeySorter::ForEach(const EntryVisitor& visit) {
 Status KeySorter::Merge(const EntryVisitor& visit) {
   const size_t len = part_.key_len;
   const size_t entry_len = len + 4;
-  const size_t block =
-      std::clamp(budget_ / (2 * runs_.size()), kMinReadBlock, kMaxReadBlock);
+  const size_t block = std::clamp(budget_ / (2 * runs_.size()), kMinReadBlock, kMaxReadBlock);
   std::vector<std::unique_ptr<RunReader>> readers;
   std::vector<size_t> heap;
   for (size_t r = 0; r < runs_.size(); ++r) {

@@ -194,7 +194,6 @@ void PutPageHeader(const Node& node, uint8_t* page) {
   PutLe32(page + kPageRight, node.right);
 }
 
-
 Status DecodeInterior(const uint8_t* page, size_t count, PageRef ref, Node* out) {
   const size_t entry = out->key_len + kIntEntryExtra;
   if (count * entry > kIntEntrySpace) {

@@ -103,7 +103,6 @@ class CdxOrderBag : public OrderBag {
 Status ForEachKey(Table& table, KeyExpr& expr, const BuildProgress& progress,
                   const cdx::EntryVisitor& visit);
 // The same keys gathered in a list.
-Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys,
-                   const BuildProgress& progress);
+Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys, const BuildProgress& progress);
 
 }  // namespace qv::rdd

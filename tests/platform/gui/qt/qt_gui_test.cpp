@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/gui/qt/dialog_window.h"
 #include "platform/gui/qt/main_frame.h"
@@ -419,12 +419,11 @@ TEST_F(QtGuiTest, WindowsFacesBecomeMetricCompatibleFonts) {
     const char* family;
     bool fixed;
   };
-  for (const Case& c : {Case{"Courier New", "Liberation Mono", true},
-                        Case{"COURIER NEW", "Liberation Mono", true},
-                        Case{"Arial", "Liberation Sans", false},
-                        Case{"Ms Sans Serif", "Liberation Sans", false},
-                        Case{"MS Sans Serif", "Liberation Sans", false},
-                        Case{"Times New Roman", "Liberation Serif", false}}) {
+  for (const Case& c :
+       {Case{"Courier New", "Liberation Mono", true}, Case{"COURIER NEW", "Liberation Mono", true},
+        Case{"Arial", "Liberation Sans", false}, Case{"Ms Sans Serif", "Liberation Sans", false},
+        Case{"MS Sans Serif", "Liberation Sans", false},
+        Case{"Times New Roman", "Liberation Serif", false}}) {
     const QFontInfo info(ToQtFont(Font{c.face, 0, -8, false}));
     EXPECT_EQ(info.family().toStdString(), c.family) << c.face;
     EXPECT_EQ(info.fixedPitch(), c.fixed) << c.face;
