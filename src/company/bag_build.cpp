@@ -3,6 +3,7 @@
 #include "company/table_steps.h"
 #include "platform/rdd/orders.h"
 #include "platform/runtime/number.h"
+#include "tables/disk_step.h"
 #include "tables/order_bags.h"
 
 namespace qv::company {
@@ -16,7 +17,7 @@ Status Indx(tables::Context& ctx, gui::Meter& meter, rdd::WorkArea& area, std::s
   rdd::OrderSpec spec;
   spec.key_text = std::string(key);
   spec.for_text = std::string(condition);
-  return tables::ReplaceBag(area, path, spec, [&](uint32_t done, uint32_t) {
+  return rdd::ReplaceBag(area, path, spec, [&](uint32_t done, uint32_t) {
     meter.Set(done);
     ctx.gui().ProcessPendingMessages();
     return !meter.cancelled();
@@ -24,7 +25,7 @@ Status Indx(tables::Context& ctx, gui::Meter& meter, rdd::WorkArea& area, std::s
 }
 
 std::string IndexingText(rdd::WorkArea& area, std::string_view name) {
-  const double count = ValueOr(area.RecCount(), 0);
+  const double count = area.RecCount().value_or(0);
   return "Records " + rt::Str(count, 10, 0) + " Indexing... " + std::string(name);
 }
 
@@ -32,7 +33,7 @@ Status IndexInMeter(tables::Context& ctx, rdd::WorkArea& area, std::string_view 
                     std::string_view key, std::string_view bag, std::string_view condition) {
   Status result;
   const std::string file = std::string(bag) + ".cdx";
-  Retrying(ctx, "Create error", file, [&] {
+  tables::RunDiskStep(ctx, tables::DiskStep::kCreate, file, [&] {
     ctx.gui().RunMeter(IndexingText(area, name), "Indexing", [&](gui::Meter& meter) {
       result = Indx(ctx, meter, area, key, bag, condition);
     });

@@ -1,8 +1,11 @@
 #include "company/company_defaults.h"
 
 #include "company/table_steps.h"
+#include "tables/utilities.h"
 
 namespace qv::company {
+
+using tables::PutField;
 
 namespace {
 

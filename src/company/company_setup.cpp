@@ -7,6 +7,7 @@
 #include "platform/runtime/number.h"
 #include "platform/runtime/procedures.h"
 #include "platform/runtime/text.h"
+#include "tables/disk_step.h"
 #include "tables/filters.h"
 #include "tables/session_state.h"
 #include "tables/settings.h"
@@ -16,6 +17,9 @@
 #include "tables/utilities.h"
 
 namespace qv::company {
+
+using tables::FieldText;
+using tables::PutField;
 
 namespace {
 
@@ -30,17 +34,15 @@ rt::Date WorkingDate(rt::Session& session) {
 
 // The code the menu action left in ID, trimmed.
 std::string CompanyCode(rt::Session& session) {
-  const Value* v = session.Find("ID");
-  if (v == nullptr) return std::string();
-  if (v->IsNumber()) return std::string(rt::AllTrim(rt::Str(v->number())));
-  return v->IsString() ? std::string(rt::AllTrim(v->str())) : std::string();
+  return std::string(rt::AllTrim(tables::NumberOrTextVar(session, "ID")));
 }
 
 void CloseNamed(tables::Context& ctx, std::string_view name, std::string_view place) {
   tables::Usit(ctx, name, Value(place), {Value("U")});
 }
 
-// Step 2. FT_MKDIR belongs to the installer and leaves an existing folder.
+// The company folder and its subfolders. FT_MKDIR belongs to the
+// installer and leaves an existing folder.
 void MakeCompanyFolders(tables::Context& ctx, const std::string& folder) {
   rt::Session& session = ctx.session();
   rt::Call(session, "FT_MKDIR", {Value(folder)});
@@ -62,7 +64,7 @@ bool MakeCompanyRecord(tables::Context& ctx, const std::string& code, rt::Date w
   if (!tables::Usit(ctx, "company", Value(co), {Value("L")})) return false;
   rdd::WorkArea* company = ws.Area();
   const int company_area = ws.current();
-  if (!ValueOr(company->Append(), false)) return false;
+  if (!company->Append().value_or(false)) return false;
   std::string name;
   if (tables::Usit(ctx, "ms", Value(""), {Value("L")})) {
     rdd::WorkArea* ms = ws.Area();
@@ -116,7 +118,8 @@ void RemoveHalfBuilt(tables::Context& ctx, const std::string& folder) {
   }
 }
 
-// Step 8.
+// Gives this workstation's row of the terminal table the new company
+// (XXTCO) and its help switch.
 void MarkTerminal(tables::Context& ctx) {
   rt::Session& session = ctx.session();
   const std::string term = tables::TermNo(session);
@@ -133,7 +136,7 @@ void MarkTerminal(tables::Context& ctx) {
   CloseNamed(ctx, "terminal", "");
 }
 
-// Step 10: each company template, structure only or with its records.
+// Each company template, structure only or with its records.
 void CopyTemplates(tables::Context& ctx) {
   rdd::Workspace& ws = ctx.workspace();
   const std::string co = TextVar(ctx.session(), "XXCO");
@@ -161,7 +164,7 @@ void CopyTemplates(tables::Context& ctx) {
   }
 }
 
-// Step 11: the first check journal and its bag. The bag is built over ckj1
+// The first check journal and its bag. The bag is built over ckj1
 // itself, so it indexes the journal's own records and is its structural bag.
 void MakeCheckJournal(tables::Context& ctx) {
   rdd::Workspace& ws = ctx.workspace();
@@ -175,23 +178,23 @@ void MakeCheckJournal(tables::Context& ctx) {
   if (OpenInArea(ctx, 0, co + "ckj1", "", true).ok()) {
     rdd::WorkArea* ckj1 = ws.Area();
     const std::string bag = HostPath(ctx, co + "ckj1", ".cdx");
-    Retrying(ctx, "Create error", co + "ckj1.cdx", [&] {
+    tables::RunDiskStep(ctx, tables::DiskStep::kCreate, co + "ckj1.cdx", [&] {
       return rdd::OrderCreate(*ckj1, bag, rdd::OrderSpec{"", "indx", "", false, false}, nullptr);
     });
   }
   tables::CloseExcept(ctx, "ALL");
 }
 
-// Step 12: the defaults are saved once; a company's own are kept.
+// The rental defaults are saved once; a company's own are kept.
 void SaveRentalDefaults(tables::Context& ctx) {
   const std::string file = TextVar(ctx.session(), "XXCO") + "rental.mem";
   if (ctx.fs().Exists(file)) return;
   const std::string host = HostPath(ctx, file, ".mem");
-  Retrying(ctx, "Create error", file,
-           [&] { return rt::SaveMem(ctx.env(), host, ctx.session(), "rent*"); });
+  tables::RunDiskStep(ctx, tables::DiskStep::kCreate, file,
+                      [&] { return rt::SaveMem(ctx.env(), host, ctx.session(), "rent*"); });
 }
 
-// Step 14: sales person 1 is the company itself.
+// Sales person 1 is the company itself.
 void SeedSalesPeople(tables::Context& ctx) {
   rdd::Workspace& ws = ctx.workspace();
   const std::string co = TextVar(ctx.session(), "XXCO");
@@ -200,7 +203,7 @@ void SeedSalesPeople(tables::Context& ctx) {
   if (!tables::Usit(ctx, "sm", Value(co), {Value("L")})) return;
   rdd::WorkArea* sm = ws.Area();
   // A failed append leaves EOF, where the copies below change nothing.
-  if (ValueOr(sm->RecCount(), 0) == 0) (void)sm->Append();
+  if (sm->RecCount().value_or(0) == 0) (void)sm->Append();
   (void)sm->GoTo(1);  // record 1 exists unless the append above failed
   const std::pair<const char*, const char*> copied[] = {
       {"SMLASTNM", "MSNAME"}, {"SMADDRESS", "MSADDR"}, {"SMADDRESS2", "MSADDR2"},
@@ -217,7 +220,7 @@ void SeedServiceAndFlags(tables::Context& ctx) {
   const std::string co = TextVar(ctx.session(), "XXCO");
   if (tables::Usit(ctx, "serve", Value(co), {Value("L")})) {
     for (const char* code : {"NOTE", "MISC"}) {
-      if (ValueOr(ws.Area()->Append(), false)) PutField(*ws.Area(), "SRV_CODE", Value(code));
+      if (ws.Area()->Append().value_or(false)) PutField(*ws.Area(), "SRV_CODE", Value(code));
     }
     CloseNamed(ctx, "serve", co);
   }
@@ -294,7 +297,7 @@ void CashSale(tables::Context& ctx) {
   tables::Usit(ctx, "clm", Value(co), {Value("U")});
   if (!made || !tables::Usit(ctx, "tftemp", Value(tables::TermNo(session)), {Value("E")})) return;
   rdd::WorkArea* area = ws.Area();
-  if (ValueOr(area->Append(), false)) PutDefaults(*area, CashSaleCustomer(WorkingDate(session)));
+  if (area->Append().value_or(false)) PutDefaults(*area, CashSaleCustomer(WorkingDate(session)));
   if (AppendRecordsFrom(ctx, co + "clm")) CopyRecordsTo(ctx, co + "clm");
   // The scratch table has served; it is not left in the data folder.
   tables::Usit(ctx, "tftemp", Value(tables::TermNo(session)), {Value("U")});
@@ -303,7 +306,8 @@ void CashSale(tables::Context& ctx) {
                            std::pair{std::string("color.mem"), co + "color.mem"}}) {
     const std::string& from = copy.first;
     const std::string& to = copy.second;
-    Retrying(ctx, "Copy error", from, [&] { return ctx.fs().Copy(from, to); });
+    tables::RunDiskStep(ctx, tables::DiskStep::kCopy, from,
+                        [&] { return ctx.fs().Copy(from, to); });
   }
 }
 

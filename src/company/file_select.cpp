@@ -2,6 +2,7 @@
 
 #include "platform/gui/gui.h"
 #include "platform/runtime/procedures.h"
+#include "shell/messages/session_values.h"
 #include "tables/session_state.h"
 #include "tables/utilities.h"
 #include "ui/dialog_helpers.h"
@@ -12,12 +13,6 @@ namespace {
 
 constexpr int kList = 101;
 constexpr int kSelectAll = 105;
-
-gui::Font FontVar(rt::Session& session, std::string_view name, gui::Font fallback) {
-  const rt::Value* v = session.Find(name);
-  const gui::Font* font = v != nullptr ? gui::FontOf(*v) : nullptr;
-  return font != nullptr ? *font : fallback;
-}
 
 void SetCancel(rt::Session& session, bool on) {
   tables::SessionVar(session, "XCANCEL") = rt::Value(on);
@@ -33,14 +28,14 @@ std::shared_ptr<gui::Dialog> NewSelectDialog(tables::Context& ctx,
   Result<std::shared_ptr<gui::Dialog>> made = ctx.gui().NewDialog("DX");
   if (!made.ok()) return nullptr;
   std::shared_ptr<gui::Dialog> dialog = *made;
-  dialog->font = FontVar(session, "OFONTMS9", gui::Font{"Ms Sans Serif", 0, -10, false});
+  dialog->font = shell::FontVar(session, "OFONTMS9");
   // Unattended, the list is closed as Cancel would close it.
   dialog->default_answer = gui::ParseAnswer("cancel").value();
   gui::Control* list = dialog->Find(kList);
   if (list == nullptr) return nullptr;
   list->items = items;
   list->selected.assign(items.size(), false);
-  list->font = FontVar(session, "FNTCOUR11", gui::Font{"Courier New", 0, -11, true});
+  list->font = shell::FontVar(session, "FNTCOUR11");
   for (const auto& [id, text] : kSelectButtonTexts) {
     if (gui::Control* button = dialog->Find(id)) button->message = text;
   }

@@ -1,12 +1,16 @@
 #include "company/new_company_check.h"
 
-#include <array>
+#include <optional>
 
 #include "company/table_steps.h"
+#include "platform/fs/win_path.h"
 #include "platform/runtime/text.h"
 #include "tables/notices.h"
+#include "tables/utilities.h"
 
 namespace qv::company {
+
+using tables::FieldText;
 
 namespace {
 
@@ -39,15 +43,6 @@ std::string CompanyName(tables::Context& ctx, const std::string& folder) {
   return std::string(rt::AllTrim(FieldText(area, "MSNAME")));
 }
 
-bool ReservedDeviceName(const std::string& upper) {
-  static const std::array<const char*, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
-  for (const char* name : kPlain) {
-    if (upper == name) return true;
-  }
-  return upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
-         upper[3] >= '1' && upper[3] <= '9';
-}
-
 }  // namespace
 
 std::string CodeFault(std::string_view code, size_t width) {
@@ -56,21 +51,10 @@ std::string CodeFault(std::string_view code, size_t width) {
   if (trimmed.size() > width) {
     return "the code has more than " + std::to_string(width) + " characters";
   }
-  for (char c : trimmed) {
-    if (static_cast<unsigned char>(c) < 32 ||
-        std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
-      return "a folder name cannot hold the character " +
-             (static_cast<unsigned char>(c) < 32 ? std::string("of code ") + std::to_string(c)
-                                                 : std::string(1, c));
-    }
-  }
   // "." and ".." name folders that exist already; a name beginning with a
-  // dot is hidden, one ending in a dot loses it on Windows.
-  if (trimmed.front() == '.' || trimmed.back() == '.') {
-    return "a company code cannot begin or end with a dot";
-  }
-  if (ReservedDeviceName(rt::Upper(trimmed))) return trimmed + " is the name of a device";
-  return std::string();
+  // dot is hidden.
+  if (trimmed.front() == '.') return "a company code cannot begin with a dot";
+  return fs::NameFault(trimmed).value_or(std::string());
 }
 
 bool CheckNewCompany(tables::Context& ctx, const rt::Value& code) {

@@ -7,7 +7,6 @@
 #include "company/file_select.h"
 #include "company/new_company_check.h"
 #include "company/reindex.h"
-#include "company/work_area_state.h"
 #include "platform/runtime/args.h"
 
 namespace qv::company {
@@ -39,8 +38,6 @@ rt::Value MsbSelectCall(tables::Context& ctx, Args args) {
 
 void RegisterCompanyProcedures(tables::Context& ctx) {
   rt::ProcedureRegistry& r = ctx.session().procedures();
-  r.Register("SCRSAVE", [&ctx](rt::Session&, Args) -> rt::Value { return ScrSave(ctx); });
-  r.Register("SCRRESTORE", [&ctx](rt::Session&, Args) -> rt::Value { return ScrRestore(ctx); });
   r.Register("SETCOMPANY", [&ctx](rt::Session&, Args args) -> rt::Value {
     return SetCompany(ctx, rt::TextArgAt(args, 0));
   });

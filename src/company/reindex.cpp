@@ -4,8 +4,8 @@
 
 #include "company/file_select.h"
 #include "company/table_steps.h"
-#include "company/work_area_state.h"
 #include "platform/runtime/text.h"
+#include "tables/disk_step.h"
 #include "tables/filters.h"
 #include "tables/notices.h"
 #include "tables/session_state.h"
@@ -13,8 +13,12 @@
 #include "tables/table_writes.h"
 #include "tables/usit.h"
 #include "tables/utilities.h"
+#include "tables/work_area_state.h"
 
 namespace qv::company {
+
+using tables::FieldText;
+using tables::PutField;
 
 namespace {
 
@@ -26,7 +30,8 @@ constexpr char kMainAndExtra[] = "fdbackup$'MIYH'.and..not.empty(fdindex)";
 constexpr char kFirstRows[] = "fdbackup$'MY'.and..not.empty(fdindex)";
 constexpr char kWithBag[] = ".not.empty(fdindex)";
 
-// What step 3 leaves for step 4: the processing filter and the choice.
+// What the file selection leaves for the run: the processing filter and
+// the choice.
 struct Plan {
   std::string filter;
   std::string choice = " ";
@@ -175,11 +180,11 @@ bool MsbF(tables::Context& ctx) {
     mode = tables::Ask(ctx, "Re-Index All Data Files", false) ? "Y" : "N";
     SessionVar(session, "ALLFLAG") = Value(mode);
   }
-  ScrSave(ctx);
+  tables::ScrSave(ctx);
   tables::CloseExcept(ctx, "ALL");
   std::optional<Plan> plan;
-  if (Retrying(ctx, "Open error", "filedict.dbf",
-               [&] { return OpenInArea(ctx, 0, "filedict", "fd_1", false); })) {
+  if (tables::RunDiskStep(ctx, tables::DiskStep::kOpen, "filedict.dbf",
+                          [&] { return OpenInArea(ctx, 0, "filedict", "fd_1", false); })) {
     tables::Mg(ctx, Value(ws.Alias()));
     if (mode == "I") {
       tables::Inform(ctx, "Allflag=I Should not be used anywhere");
@@ -204,7 +209,7 @@ bool MsbF(tables::Context& ctx) {
   CloseWorkList(ctx);
   tables::CloseExcept(ctx, "ALL");
   if (mode == "I") {
-    ScrRestore(ctx);
+    tables::ScrRestore(ctx);
   } else {
     tables::Always(ctx);
   }

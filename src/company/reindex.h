@@ -31,11 +31,11 @@ bool MsbF(tables::Context& ctx);
 using tables::CompleteFieldKey;
 using tables::VariantName;
 
-// Step 5: packs and indexes the marked tables of the work list (selected,
+// Packs and indexes the marked tables of the work list (selected,
 // filtered, at its first row), table by table.
 void ReindexMarkedTables(tables::Context& ctx);
 
-// Step 6: PRINTSTRU for each marked table of the work list.
+// PRINTSTRU for each marked table of the work list.
 void PrintMarkedStructures(tables::Context& ctx);
 
 }  // namespace qv::company

@@ -10,6 +10,7 @@
 #include "platform/runtime/procedures.h"
 #include "platform/runtime/text.h"
 #include "shell/messages/command_end.h"
+#include "tables/disk_step.h"
 #include "tables/notices.h"
 #include "tables/semaphores.h"
 #include "tables/session_state.h"
@@ -17,6 +18,10 @@
 #include "tables/utilities.h"
 
 namespace qv::company {
+
+using tables::FieldText;
+using tables::FieldTrue;
+using tables::SkipWhile;
 
 namespace {
 
@@ -85,11 +90,12 @@ void Warn(tables::Context& ctx, const std::string& name, Tally& tally) {
 }
 
 void PackOpen(tables::Context& ctx, rdd::WorkArea& area, const std::string& table) {
-  Retrying(ctx, "Pack error", table + ".dbf", [&] { return rdd::Pack(area.table()); });
+  tables::RunDiskStep(ctx, tables::DiskStep::kPack, table + ".dbf",
+                      [&] { return rdd::Pack(area.table()); });
 }
 
-// Step 5.3 (and the pack of 5.2 for the variants): every numbered variant
-// that exists; one held elsewhere is skipped with the warning.
+// Packs every numbered variant of the row's table that exists; one held
+// elsewhere is skipped with the warning.
 void PackVariants(tables::Context& ctx, const Row& row, Tally& tally) {
   for (int digit = 0; digit <= 9; ++digit) {
     const std::string variant = VariantName(row.table, row.company, digit);
@@ -104,7 +110,7 @@ void PackVariants(tables::Context& ctx, const Row& row, Tally& tally) {
   }
 }
 
-// Step 5.4.2-3 for one table file: the bag rebuilt with the row's key.
+// One table file's bag rebuilt with the row's key.
 void IndexOne(tables::Context& ctx, const std::string& table, std::string_view alias,
               std::string_view shown, const std::string& bag, const Row& row, Tally& tally) {
   rdd::WorkArea* area = OpenForMaintenance(ctx, table, alias);

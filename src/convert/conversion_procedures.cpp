@@ -5,17 +5,13 @@
 #include "convert/convert_dbf.h"
 #include "convert/finalize.h"
 #include "convert/procedures.h"
+#include "platform/runtime/args.h"
 
 namespace qv::convert {
 
 namespace {
 
 using Args = std::span<rt::Value>;
-
-std::string TextArg(Args args, size_t i, std::string fallback = "") {
-  const rt::Value& v = rt::ArgAt(args, i);
-  return v.IsString() ? v.str() : fallback;
-}
 
 }  // namespace
 
@@ -25,15 +21,15 @@ void RegisterConversionProcedures(tables::Context& ctx) {
   auto state = std::make_shared<RunState>();
   rt::ProcedureRegistry& r = ctx.session().procedures();
   r.Register("CONVERTDBF", [&ctx, state](rt::Session&, Args args) -> rt::Value {
-    return ConvertDbf(
-        ctx, *state,
-        ConvertDbfArgs{TextArg(args, 0), TextArg(args, 1), TextArg(args, 2), TextArg(args, 3)});
+    return ConvertDbf(ctx, *state,
+                      ConvertDbfArgs{rt::TextArgAt(args, 0), rt::TextArgAt(args, 1),
+                                     rt::TextArgAt(args, 2), rt::TextArgAt(args, 3)});
   });
   r.Register("FINALIZE", [&ctx, state](rt::Session&, Args args) -> rt::Value {
     FinalizeArgs defaults;
-    return Finalize(
-        ctx, *state,
-        FinalizeArgs{TextArg(args, 0, defaults.drive), TextArg(args, 1, defaults.root)});
+    return Finalize(ctx, *state,
+                    FinalizeArgs{rt::TextArgAt(args, 0, defaults.drive),
+                                 rt::TextArgAt(args, 1, defaults.root)});
   });
   r.Register("CONVERSION",
              [&ctx, state](rt::Session&, Args) -> rt::Value { return Conversion(ctx, *state); });

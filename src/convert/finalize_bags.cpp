@@ -92,7 +92,7 @@ int BuildTableBags(CompanyPass& pass, const std::string& base, const std::vector
     spec.for_text = named_bag.row->condition;
     const bool ok = pass.Step("index bag built", bag + rdd::kOrderBagExt, [&]() -> Status {
       QV_ASSIGN_OR_RETURN(std::string host, ws.Resolve(pass.root + "\\" + bag, rdd::kOrderBagExt));
-      QV_RETURN_IF_ERROR(tables::ReplaceBag(area, host, spec, nullptr));
+      QV_RETURN_IF_ERROR(rdd::ReplaceBag(area, host, spec, nullptr));
       done.push_back(rdd::BagPathFor(area.table(), host));
       return Status::OK();
     });

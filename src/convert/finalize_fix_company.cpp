@@ -89,7 +89,7 @@ bool DeleteFirstAndPack(CompanyPass& pass, rdd::WorkArea& area, std::string_view
   return deleted;
 }
 
-// Step 10: the template's lines from the first "Total:" on, through ttemp,
+// The template's lines from the first "Total:" on, through ttemp,
 // replace the company's first INCOME line, which keeps its account.
 void SpliceStatement(CompanyPass& pass) {
   tables::Context& ctx = pass.ctx;

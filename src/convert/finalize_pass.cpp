@@ -1,6 +1,7 @@
 #include "convert/finalize_pass.h"
 
-#include "print/disk_step.h"
+#include "tables/disk_step.h"
+#include "tables/files.h"
 #include "tables/table_writes.h"
 #include "tables/usit.h"
 
@@ -17,7 +18,8 @@ bool CompanyPass::Write(rdd::WorkArea& area, std::string_view what,
 
 bool CompanyPass::Step(std::string_view what, std::string_view file,
                        const std::function<Status()>& step) {
-  if (print::RunStep(ctx, "Create error", file, ".dbf", step))
+  if (tables::RunDiskStep(ctx, tables::DiskStep::kCreate, tables::ReportedName(ctx, file, ".dbf"),
+                          step))
     return true;  // ".dbf" when file has none
   log.Problem(std::string(what) + " not done: " + std::string(file) + " could not be made");
   return false;
@@ -57,10 +59,6 @@ int64_t EachRecord(CompanyPass& pass, rdd::WorkArea& area, const std::function<v
 
 bool LocateFirst(rdd::WorkArea& area, const std::function<bool()>& cond) {
   return area.Locate(cond).ok() && area.Found();
-}
-
-void PutField(rdd::WorkArea& area, std::string_view field, const rt::Value& value) {
-  (void)area.Put(field, value);
 }
 
 }  // namespace qv::convert

@@ -16,11 +16,12 @@ namespace qv::convert {
 struct CompanyPass {
   tables::Context& ctx;
   ConversionLog& log;
-  std::string drive;                   // old drive letter
-  std::string root;                    // new data root (its long name from step 6 on)
-  std::string company;                 // "1.co"
-  std::vector<std::string> ckj_files;  // step 4's listing of the old folder
-  std::string stopped_at;              // the table before which the user stopped the run
+  std::string drive;    // old drive letter
+  std::string root;     // new data root (its long name once its tables are refilled)
+  std::string company;  // "1.co"
+  // The old folder's check journals, as CopyCheckJournals listed them.
+  std::vector<std::string> ckj_files;
+  std::string stopped_at;  // the table before which the user stopped the run
 
   std::string Prefix() const { return company + "\\"; }
   std::string OldFolder() const { return drive + ":\\ZENTHOR\\" + company; }
@@ -86,7 +87,7 @@ void CloseTable(tables::Context& ctx, const std::string& name);
 int64_t EachRecord(CompanyPass& pass, rdd::WorkArea& area, const std::function<void()>& fn);
 // LOCATE from the top; true when found (else at end of file).
 bool LocateFirst(rdd::WorkArea& area, const std::function<bool()>& cond);
-// Stores text in a field; a missing field is passed over.
-void PutField(rdd::WorkArea& area, std::string_view field, const rt::Value& value);
+// Stores a field; a missing field is passed over.
+using tables::PutField;
 
 }  // namespace qv::convert

@@ -45,7 +45,7 @@ void CloseAlias(tables::Context& ctx, const std::string& alias) {
   if (area != 0 && ctx.workspace().SelectArea(area).ok()) (void)tables::CloseAreaReporting(ctx);
 }
 
-// Step 2: the old folder's print files into the new data root's 1.co. The
+// The old folder's print files into the new data root's 1.co. The
 // drive is the new data root's (the old drive letter when the root has
 // none), so the copies land beside the converted data.
 int CopyPrintFiles(CompanyPass& pass) {
@@ -61,7 +61,7 @@ int CopyPrintFiles(CompanyPass& pass) {
   return n;
 }
 
-// Step 4: each old check journal with "_" in its name is copied without its
+// Each old check journal with "_" in its name is copied without its
 // deleted records under the name without "_", and gets an empty namesake
 // of the root's ckj structure in the new company folder.
 int CopyCheckJournals(CompanyPass& pass) {

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "install/messages.h"
 #include "platform/fs/ascii.h"
+#include "tables/notices.h"
 
 namespace qv::install {
 
@@ -133,7 +133,7 @@ Status WriteLauncher(InstallContext& ic, const Launcher& launcher, bool on_deskt
 
 void WriteLauncherOrTell(InstallContext& ic, const Launcher& launcher, bool on_desktop) {
   Status s = WriteLauncher(ic, launcher, on_desktop);
-  if (!s.ok()) Inform(ic.ctx, "The desktop entry was not written: " + s.ToString());
+  if (!s.ok()) tables::Inform(ic.ctx, "The desktop entry was not written: " + s.ToString());
 }
 
 }  // namespace qv::install

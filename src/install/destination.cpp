@@ -1,5 +1,6 @@
 #include "install/destination.h"
 
+#include "platform/fs/win_path.h"
 #include "platform/runtime/text.h"
 
 namespace qv::install {
@@ -108,14 +109,6 @@ FolderWalk WalkFolder(std::string_view long_folder) {
     const std::string_view part = long_folder.substr(start, end - start);
     start = end + 1;
     if (part.empty()) continue;  // doubled or trailing backslashes, as Windows reads them
-    for (char c : part) {
-      if (static_cast<unsigned char>(c) < 32 ||
-          std::string_view("<>:\"/|?*").find(c) != std::string_view::npos) {
-        walk.fault = static_cast<unsigned char>(c) < 32 ? std::string("a control character")
-                                                        : std::string("the character ") + c;
-        return walk;
-      }
-    }
     if (part == ".") continue;
     if (part == "..") {
       if (--walk.depth < 0) {
@@ -124,10 +117,8 @@ FolderWalk WalkFolder(std::string_view long_folder) {
       }
       continue;
     }
-    if (part.back() == '.' || part.back() == ' ') {
-      walk.fault = "a name ending in a dot or blank";
-      return walk;
-    }
+    walk.fault = fs::NameFault(part);
+    if (walk.fault) return walk;
     ++walk.depth;
   }
   return walk;

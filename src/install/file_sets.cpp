@@ -49,48 +49,63 @@ class Copier {
 
 constexpr const char* kMain = "QUORVA~1\\";
 
+// The lists of the media's files a mode copies.
+struct FileSets {
+  Names main, program, library, demo, pictures, fonts, update, me_drivers, xp_drivers;
+
+  // What the meter counts: every list but the update's, which is made
+  // after the total is set.
+  size_t Total() const {
+    size_t total = 0;
+    for (const Names* list :
+         {&main, &program, &library, &demo, &pictures, &fonts, &me_drivers, &xp_drivers}) {
+      total += list->size();
+    }
+    return total;
+  }
+};
+
+FileSets ListFileSets(fs::WinFs& fs, const FileSetRequest& request, bool has_fonts) {
+  const std::string& src = request.source;
+  FileSets sets;
+  if (!has_fonts) sets.fonts = Listing(fs, src, std::string(kMain) + "*.ttf");
+  sets.me_drivers = Listing(fs, src, "DRV-ME\\*.*");
+  sets.xp_drivers = Listing(fs, src, "DRV-XP\\*.*");
+  switch (request.mode) {
+    case 'D':
+      sets.demo = Listing(fs, src, "demo\\*.*");
+      sets.pictures = Listing(fs, src, "demo\\clmfoto\\*.*");
+      [[fallthrough]];
+    case 'S':
+    case 'C':
+      sets.main = Listing(fs, src, std::string(kMain) + "*.*");
+      sets.program = Listing(fs, src, "exe\\*.*");
+      sets.library = Listing(fs, src, "fw\\*.*");
+      break;
+    case 'U':
+      sets.main = Listing(fs, src, std::string(kMain) + "*.chm");
+      sets.program = Listing(fs, src, "exe\\*.*");
+      sets.library = Listing(fs, src, "fw\\*.*");
+      break;
+    default:
+      break;
+  }
+  return sets;
+}
+
 }  // namespace
 
 bool MoveFiles(InstallContext& ic, const FileSetRequest& request) {
   fs::WinFs& fs = ic.ctx.fs();
-  const std::string& src = request.source;
   Copier copy(ic, request);
-  Names main, program, library, demo, pictures, fonts, update, me_drivers, xp_drivers;
-  if (!copy.HasFonts()) fonts = Listing(fs, src, std::string(kMain) + "*.ttf");
-  me_drivers = Listing(fs, src, "DRV-ME\\*.*");
-  xp_drivers = Listing(fs, src, "DRV-XP\\*.*");
-  switch (request.mode) {
-    case 'D':
-      demo = Listing(fs, src, "demo\\*.*");
-      pictures = Listing(fs, src, "demo\\clmfoto\\*.*");
-      [[fallthrough]];
-    case 'S':
-    case 'C':
-      main = Listing(fs, src, std::string(kMain) + "*.*");
-      program = Listing(fs, src, "exe\\*.*");
-      library = Listing(fs, src, "fw\\*.*");
-      break;
-    case 'U':
-      main = Listing(fs, src, std::string(kMain) + "*.chm");
-      program = Listing(fs, src, "exe\\*.*");
-      library = Listing(fs, src, "fw\\*.*");
-      break;
-    case 'P':
-      for (const char* name : {"taxallow.dbf", "taxtbl.dbf", "taxtbl.idx", "sys.dbf"}) {
-        copy.One(name, src + kMain, request.destination);
-      }
-      return true;
-    default:
-      break;
-  }
-  if (request.meter != nullptr) {
-    size_t total = 0;
-    for (const Names* list :
-         {&main, &program, &library, &demo, &pictures, &fonts, &update, &me_drivers, &xp_drivers}) {
-      total += list->size();
+  if (request.mode == 'P') {
+    for (const char* name : {"taxallow.dbf", "taxtbl.dbf", "taxtbl.idx", "sys.dbf"}) {
+      copy.One(name, request.source + kMain, request.destination);
     }
-    request.meter->SetTotal(static_cast<int64_t>(total));
+    return true;
   }
+  FileSets sets = ListFileSets(fs, request, copy.HasFonts());
+  if (request.meter != nullptr) request.meter->SetTotal(static_cast<int64_t>(sets.Total()));
   // The program file of the installation being updated, kept in its root
   // before the new program folder replaces it; an installation without one
   // has nothing to keep.
@@ -99,21 +114,21 @@ bool MoveFiles(InstallContext& ic, const FileSetRequest& request) {
         request.drive.substr(0, 1) + ":" + request.destination + "\\exe\\";
     if (fs.Exists(old_programs + "a.exe")) copy.One("a.exe", old_programs, request.destination);
   }
-  if (!demo.empty()) {
-    copy.All(demo, "demo\\", "\\1.co");
-    copy.AllInNewFolder(pictures, "demo\\clmfoto\\", "\\1.co\\clmfoto");
+  if (!sets.demo.empty()) {
+    copy.All(sets.demo, "demo\\", "\\1.co");
+    copy.AllInNewFolder(sets.pictures, "demo\\clmfoto\\", "\\1.co\\clmfoto");
   }
   if (request.mode == 'U') {
-    update = {"QUORVA~1.bat", "fontinst.exe", "datadict.dbf", "datadict.idx",
-              "quorvmen.dbf", "zipcity.dbf",  "zipcity.idx"};
-    copy.All(update, kMain, "");
+    sets.update = {"QUORVA~1.bat", "fontinst.exe", "datadict.dbf", "datadict.idx",
+                   "quorvmen.dbf", "zipcity.dbf",  "zipcity.idx"};
+    copy.All(sets.update, kMain, "");
   }
-  copy.All(main, kMain, "");
-  copy.All(program, "exe\\", "\\exe");
-  copy.All(library, "fw\\", "\\fw");
-  if (!copy.HasFonts() && !fonts.empty()) copy.All(fonts, kMain, "");
-  copy.AllInNewFolder(me_drivers, "DRV-ME\\", "\\DRV-ME");
-  copy.AllInNewFolder(xp_drivers, "DRV-XP\\", "\\DRV-XP");
+  copy.All(sets.main, kMain, "");
+  copy.All(sets.program, "exe\\", "\\exe");
+  copy.All(sets.library, "fw\\", "\\fw");
+  if (!copy.HasFonts() && !sets.fonts.empty()) copy.All(sets.fonts, kMain, "");
+  copy.AllInNewFolder(sets.me_drivers, "DRV-ME\\", "\\DRV-ME");
+  copy.AllInNewFolder(sets.xp_drivers, "DRV-XP\\", "\\DRV-XP");
   return true;
 }
 

@@ -9,7 +9,9 @@
 #include "install/folders.h"
 #include "install/install_command.h"
 #include "install/workstation.h"
+#include "platform/runtime/args.h"
 #include "shell/startup/handles.h"
+#include "tables/session_state.h"
 
 namespace qv::install {
 
@@ -18,11 +20,6 @@ namespace {
 using rt::Session;
 using rt::Value;
 using Args = std::span<Value>;
-
-std::string StringArg(Args args, size_t i) {
-  const Value& arg = rt::ArgAt(args, i);
-  return arg.IsString() ? arg.str() : std::string();
-}
 
 Value OrNil(const std::optional<int64_t>& n) { return n ? Value::Int(*n) : Value(); }
 
@@ -35,17 +32,17 @@ std::shared_ptr<InstallContext> RegisterInstallProcedures(tables::Context& ctx,
   rt::ProcedureRegistry& r = ctx.session().procedures();
   r.Register("INSTALL_S", [ic](Session&, Args) -> Value { return InstallS(*ic); });
   r.Register("MOVEFILES", [ic](Session& session, Args args) -> Value {
-    const Value* key = session.Find("XXVKEY");
-    const char mode =
-        key != nullptr && key->IsString() && !key->str().empty() ? key->str()[0] : ' ';
-    return MoveFiles(*ic, FileSetRequest{StringArg(args, 0), StringArg(args, 1), StringArg(args, 2),
-                                         mode, shell::MeterOf(rt::ArgAt(args, 3))});
+    const std::string key = tables::TextVar(session, "XXVKEY");
+    const char mode = key.empty() ? ' ' : key[0];
+    return MoveFiles(
+        *ic, FileSetRequest{rt::TextArgAt(args, 0), rt::TextArgAt(args, 1), rt::TextArgAt(args, 2),
+                            mode, shell::MeterOf(rt::ArgAt(args, 3))});
   });
   r.Register("FT_MKDIR", [&ctx](Session&, Args args) -> Value {
-    return MakeFolder(ctx.fs(), StringArg(args, 0));
+    return MakeFolder(ctx.fs(), rt::TextArgAt(args, 0));
   });
   r.Register("CREATEFL", [&ctx](Session&, Args args) -> Value {
-    return CreateEmptyFile(ctx.fs(), StringArg(args, 0));
+    return CreateEmptyFile(ctx.fs(), rt::TextArgAt(args, 0));
   });
   r.Register("DRIVES", [ic](Session&, Args) -> Value {
     Drives(*ic);
@@ -56,18 +53,19 @@ std::shared_ptr<InstallContext> RegisterInstallProcedures(tables::Context& ctx,
     for (const std::string& root : GetLocalDrives(*ic)) roots.emplace_back(root);
     return Value::Array(std::move(roots));
   });
-  r.Register("GETDRIVETYPE",
-             [ic](Session&, Args args) -> Value { return GetDriveType(*ic, StringArg(args, 0)); });
+  r.Register("GETDRIVETYPE", [ic](Session&, Args args) -> Value {
+    return GetDriveType(*ic, rt::TextArgAt(args, 0));
+  });
   r.Register("ACPGETDRIVES", [ic](Session&, Args args) -> Value {
     const Value& length = rt::ArgAt(args, 0);
-    std::string buffer = StringArg(args, 1);
+    std::string buffer = rt::TextArgAt(args, 1);
     const std::optional<int64_t> got =
         AcpGetDrives(*ic, length.IsNumber() ? static_cast<int64_t>(length.num()) : 0, buffer);
     if (args.size() > 1) args[1] = buffer;  // the caller's buffer, passed by reference
     return OrNil(got);
   });
   r.Register("ACPGETDRVTYPE", [ic](Session&, Args args) -> Value {
-    return OrNil(AcpGetDrvType(*ic, StringArg(args, 0)));
+    return OrNil(AcpGetDrvType(*ic, rt::TextArgAt(args, 0)));
   });
   r.Register("CURRDRIVE", [&ctx](Session&, Args) -> Value { return CurrDrive(ctx.fs()); });
   r.Register("TERMINAL", [ic](Session&, Args) -> Value { return Terminal(*ic); });

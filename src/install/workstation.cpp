@@ -4,15 +4,16 @@
 
 #include "install/desktop_entry.h"
 #include "install/folders.h"
-#include "install/messages.h"
+#include "install/program_group.h"
 #include "platform/runtime/text.h"
 #include "shell/startup/copy_file.h"
+#include "tables/notices.h"
+#include "tables/session_state.h"
 
 namespace qv::install {
 
 namespace {
 
-constexpr const char* kGroup = "\\windows\\startm~1\\programs\\QUORVA~1";
 constexpr const char* kBackup = "\\progra~1\\access~1\\backup";
 
 // Where a workstation mounts the server's Quorvanta folder; its launcher
@@ -50,24 +51,21 @@ Launcher WorkstationLauncher(InstallContext& ic) {
 bool Terminal(InstallContext& ic) {
   tables::Context& ctx = ic.ctx;
   fs::WinFs& fs = ctx.fs();
-  if (fs.Exists(std::string("c:") + kGroup + "\\Quorvanta Scheduler.lnk")) {
-    Inform(ctx,
-           "Quorvanta already has a Program Group\r\nAny changes to it will have to be done "
-           "manually.");
+  if (fs.Exists(std::string("c:") + k9xGroup + "\\" + kShortcut)) {
+    tables::Inform(
+        ctx,
+        "Quorvanta already has a Program Group\r\nAny changes to it will have to be done "
+        "manually.");
   } else {
-    for (const char* folder : {"c:\\windows\\startm~1", "c:\\windows\\startm~1\\programs",
-                               "c:\\windows\\startm~1\\programs\\Quorvanta"}) {
-      // An existing folder is fine; a missing one fails the copies into it, which report.
-      (void)MakeFolder(fs, folder);
-    }
-    const std::string source = TextOf(ctx.session(), "SOURCE_DRV") + "exe\\";
-    for (const char* file : {"Quorvanta Scheduler.lnk", "d.exe"}) {
-      shell::CopyFile(ctx.session(), fs, ic.shell, shell::CopyRequest{file, source, kGroup, "C"});
+    Make9xProgramGroup(fs);
+    const std::string source = tables::TextVar(ctx.session(), "SOURCE_DRV") + "exe\\";
+    for (const char* file : {kShortcut, "d.exe"}) {
+      shell::CopyFile(ctx.session(), fs, ic.shell, shell::CopyRequest{file, source, k9xGroup, "C"});
     }
     WriteLauncherOrTell(ic, WorkstationLauncher(ic), false);
   }
-  Inform(ctx, kInstructions);
-  Inform(ctx, "Work Station Setup Complete.");
+  tables::Inform(ctx, kInstructions);
+  tables::Inform(ctx, "Work Station Setup Complete.");
   return true;
 }
 
@@ -76,11 +74,11 @@ bool InstallB(InstallContext& ic) {
   fs::WinFs& fs = ctx.fs();
   ctx.session().DeclarePrivate("DEST_DRIVE", "C");
   if (rt::Upper(ctx.gui().WindowsFolder()).find("WINNT") != std::string::npos) {
-    Inform(ctx, "For Windows 98 and ME only");
+    tables::Inform(ctx, "For Windows 98 and ME only");
     return false;
   }
-  Inform(ctx, "Installing MsBackup....", "D");
-  const std::string source = TextOf(ctx.session(), "SOURCE_DRV") + "backup\\";
+  tables::ProgressNote(ctx, "Installing MsBackup....");
+  const std::string source = tables::TextVar(ctx.session(), "SOURCE_DRV") + "backup\\";
   const std::vector<std::string> subs = {"", "reports\\", "system\\", "system\\catalogs\\"};
   std::vector<std::vector<std::string>> listings;
   for (const std::string& sub : subs) {
@@ -100,7 +98,7 @@ bool InstallB(InstallContext& ic) {
                       shell::CopyRequest{name, source + subs[i], targets[i], "C"});
     }
   }
-  Inform(ctx, "Backup installed");
+  tables::Inform(ctx, "Backup installed");
   return true;
 }
 

@@ -5,8 +5,9 @@
 #include "platform/rdd/bulk.h"
 #include "platform/rdd/orders.h"
 #include "platform/runtime/text.h"
-#include "print/disk_step.h"
 #include "shell/messages/command_end.h"
+#include "tables/disk_step.h"
+#include "tables/files.h"
 #include "tables/seek.h"
 #include "tables/table_writes.h"
 #include "tables/usit.h"
@@ -32,19 +33,20 @@ bool AppendFields(tables::Context& ctx, int dict_area, const std::string& table)
   // A table open under its own name (the dictionary itself, held
   // exclusively) is listed from its area; any other is read without a work
   // area, so that the tables open now stay as they are.
-  if (!RunStep(ctx, "Open error", table, ".dbf", [&]() -> Status {
-        Result<std::string> source = ws.Resolve(table);
-        if (!source.ok()) return source.status();
-        Result<std::string> listing = ws.Resolve(kListing);
-        if (!listing.ok()) return listing.status();
-        const int area = ws.AreaOf(rt::Upper(table));
-        if (area > 0 && ws.Area(area)->table().path() == *source) {
-          return rdd::CopyStructureExtended(ws.Area(area)->table(), *listing);
-        }
-        auto opened = rdd::Table::Open(ws.env(), *source, ws.OpenOptions(false, true));
-        if (!opened.ok()) return opened.status();
-        return rdd::CopyStructureExtended(**opened, *listing);
-      })) {
+  if (!tables::RunDiskStep(
+          ctx, tables::DiskStep::kOpen, tables::ReportedName(ctx, table, ".dbf"), [&]() -> Status {
+            Result<std::string> source = ws.Resolve(table);
+            if (!source.ok()) return source.status();
+            Result<std::string> listing = ws.Resolve(kListing);
+            if (!listing.ok()) return listing.status();
+            const int area = ws.AreaOf(rt::Upper(table));
+            if (area > 0 && ws.Area(area)->table().path() == *source) {
+              return rdd::CopyStructureExtended(ws.Area(area)->table(), *listing);
+            }
+            auto opened = rdd::Table::Open(ws.env(), *source, ws.OpenOptions(false, true));
+            if (!opened.ok()) return opened.status();
+            return rdd::CopyStructureExtended(**opened, *listing);
+          })) {
     return true;  // given up: the rebuild goes on without this table
   }
   Result<uint32_t> counted = dict.RecCount();
@@ -79,16 +81,19 @@ bool CarryOver(tables::Context& ctx, int dict_area) {
   const int prev_area = ws.current();
   rdd::WorkArea& prev = *ws.Area();
   rdd::WorkArea& dict = *ws.Area(dict_area);
-  if (!RunStep(ctx, "Create error", kPreviousBag, rdd::kOrderBagExt, [&]() -> Status {
-        // Absent is fine; one left in use fails the create below, which reports.
-        (void)ctx.fs().Erase(std::string(kPreviousBag) + rdd::kOrderBagExt);
-        Result<std::string> bag = ws.Resolve(kPreviousBag, rdd::kOrderBagExt);
-        if (!bag.ok()) return bag.status();
-        rdd::OrderSpec spec;
-        spec.name = "TEMP";
-        spec.key_text = "filenm+field_name";
-        return rdd::OrderCreate(prev, *bag, spec, {});
-      })) {
+  if (!tables::RunDiskStep(ctx, tables::DiskStep::kCreate,
+                           tables::ReportedName(ctx, kPreviousBag, rdd::kOrderBagExt),
+                           [&]() -> Status {
+                             // Absent is fine; one left in use fails the create below, which
+                             // reports.
+                             (void)ctx.fs().Erase(std::string(kPreviousBag) + rdd::kOrderBagExt);
+                             Result<std::string> bag = ws.Resolve(kPreviousBag, rdd::kOrderBagExt);
+                             if (!bag.ok()) return bag.status();
+                             rdd::OrderSpec spec;
+                             spec.name = "TEMP";
+                             spec.key_text = "filenm+field_name";
+                             return rdd::OrderCreate(prev, *bag, spec, {});
+                           })) {
     return false;
   }
   Result<uint32_t> count = dict.RecCount();

@@ -1,12 +1,13 @@
 #include "print/structure_report.h"
 
-#include <optional>
-
 #include "platform/gui/types.h"
 #include "platform/rdd/bulk.h"
 #include "platform/runtime/number.h"
 #include "platform/runtime/text.h"
-#include "print/disk_step.h"
+#include "shell/messages/session_values.h"
+#include "tables/disk_step.h"
+#include "tables/files.h"
+#include "tables/session_state.h"
 #include "tables/usit.h"
 #include "tables/utilities.h"
 
@@ -20,14 +21,9 @@ constexpr double kLastRow = 55;     // a field line below it goes onto a new pag
 constexpr double kContinueRow = 4;  // where a following page goes on
 constexpr int kTableNameWidth = 8;  // FDFILE, FILENM
 
-std::string TextVariable(tables::Context& ctx, std::string_view name) {
-  const rt::Value* v = ctx.session().Find(name);
-  return v != nullptr && v->IsString() ? v->str() : std::string();
-}
-
 std::string WorkstationNumber(tables::Context& ctx) {
-  const rt::Value* v = ctx.session().Find("XXVTERMNO");
-  return v != nullptr && v->IsString() ? v->str() : "1";
+  rt::Session& session = ctx.session();
+  return tables::HasTextVar(session, "XXVTERMNO") ? tables::TermNo(session) : "1";
 }
 
 // A number as its digits, without blanks.
@@ -55,22 +51,16 @@ void LocateTable(rdd::WorkArea& files, const std::string& alias) {
 class ReportPage {
  public:
   ReportPage(tables::Context& ctx, gui::PrintJob& job)
-      : job_(job), grid_(job), font_(FontVariable(ctx, "OFONTC8")) {}
+      : job_(job), grid_(job), font_(shell::FontVar(ctx.session(), "OFONTC8")) {}
 
   void Say(double row, const std::string& text) {
-    job_.Say(grid_.Row(row), grid_.Column(kLeftColumns), text, font_ ? &*font_ : nullptr);
+    job_.Say(grid_.Row(row), grid_.Column(kLeftColumns), text, &font_);
   }
 
  private:
-  static std::optional<gui::Font> FontVariable(tables::Context& ctx, std::string_view name) {
-    const rt::Value* v = ctx.session().Find(name);
-    const gui::Font* font = v != nullptr ? gui::FontOf(*v) : nullptr;
-    return font != nullptr ? std::optional<gui::Font>(*font) : std::nullopt;
-  }
-
   gui::PrintJob& job_;
   PageGrid grid_;
-  std::optional<gui::Font> font_;
+  gui::Font font_;
 };
 
 }  // namespace
@@ -94,6 +84,84 @@ bool SelReport(tables::Context& ctx, PrintJobs& jobs, const rt::Value& number) {
   return false;
 }
 
+namespace {
+
+// What the heading found: the table's name as the dictionary lookups key it
+// (upper case, 8 characters) and whether it opened filedict for that.
+struct Heading {
+  std::string key_table;
+  bool opened_files = false;
+};
+
+// The report's first line: from the re-index's variables when the re-index
+// calls (its work list is open as FD_1), else from the table's row of the
+// file dictionary.
+Heading SayHeading(tables::Context& ctx, ReportPage& page, const std::string& alias) {
+  rdd::Workspace& ws = ctx.workspace();
+  rt::Session& session = ctx.session();
+  Heading heading;
+  if (ws.AreaOf("FD_1") > 0) {
+    page.Say(1, "STRUCTURE for database " +
+                    std::string(rt::RTrim(tables::TextVar(session, "DOCFL"))) + ":   " +
+                    tables::TextVar(session, "DESC"));
+    heading.key_table =
+        rt::Upper(tables::FillIt(tables::TextVar(session, "FILENM"), kTableNameWidth));
+    return heading;
+  }
+  heading.opened_files = tables::Usit(ctx, "filedict");
+  std::string description;
+  if (heading.opened_files) {
+    rdd::WorkArea& files = *ws.Area();
+    LocateTable(files, alias);
+    description = tables::FieldText(files, "FDDESC");
+    heading.key_table =
+        rt::Upper(tables::FillIt(tables::FieldText(files, "FDFILE"), kTableNameWidth));
+  }
+  page.Say(1, "STRUCTURE for database " + alias + "   " + description);
+  return heading;
+}
+
+// One line per field of table, from row on (a new page past kLastRow), each
+// with its description from the data dictionary open in dict_area (0: none);
+// the fields are read from a structure-extended listing. Returns the sum of
+// the field widths; row ends on the last line said.
+double SayFields(tables::Context& ctx, gui::PrintJob& job, ReportPage& page, rdd::WorkArea& table,
+                 const std::string& key_table, int dict_area, double& row) {
+  rdd::Workspace& ws = ctx.workspace();
+  const std::string station = WorkstationNumber(ctx);
+  const std::string listing = "temp" + station;
+  const bool listed = tables::RunDiskStep(
+      ctx, tables::DiskStep::kCreate, tables::ReportedName(ctx, listing, ".dbf"), [&]() -> Status {
+        Result<std::string> path = ws.Resolve(listing);
+        return path.ok() ? rdd::CopyStructureExtended(table.table(), *path) : path.status();
+      });
+  if (!listed || !tables::Usit(ctx, "temp", rt::Value(station))) return 0;
+  double total = 0;
+  rdd::WorkArea& fields = *ws.Area();
+  rdd::WorkArea* dict = dict_area > 0 ? ws.Area(dict_area) : nullptr;
+  for (Status s = fields.GoTop(); s.ok() && !fields.Eof(); s = fields.Skip(1)) {
+    if (++row > kLastRow) {
+      job.PageEnd();
+      job.PageBegin();
+      row = kContinueRow;
+    }
+    const std::string name = tables::FieldText(fields, "FIELD_NAME");
+    std::string description;  // blank when the seek finds none (end of file)
+    if (dict != nullptr && dict->Seek(rt::Value(key_table + name), false).ok()) {
+      description = tables::FieldText(*dict, "FIELD_DESC");
+    }
+    const double width = NumberField(fields, "FIELD_LEN");
+    total += width;
+    page.Say(row, tables::FillIt(name, 10) + "   " + tables::FieldText(fields, "FIELD_TYPE") +
+                      "  " + tables::FillIt(Digits(width), 3) + "  " +
+                      Digits(NumberField(fields, "FIELD_DEC")) + "    " + description);
+  }
+  tables::Usit(ctx, "temp", rt::Value(station), {rt::Value("U")});
+  return total;
+}
+
+}  // namespace
+
 bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
   rdd::Workspace& ws = ctx.workspace();
   SelReport(ctx, jobs, rt::Value::Int(kStructureReport));
@@ -105,24 +173,7 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
   ReportPage page(ctx, job);
   job.PageBegin();
 
-  const bool from_reindex = ws.AreaOf("FD_1") > 0;
-  bool opened_files = false;
-  std::string key_table;  // the upper-case, 8-character table name of the lookups
-  if (from_reindex) {
-    page.Say(1, "STRUCTURE for database " + std::string(rt::RTrim(TextVariable(ctx, "DOCFL"))) +
-                    ":   " + TextVariable(ctx, "DESC"));
-    key_table = rt::Upper(tables::FillIt(TextVariable(ctx, "FILENM"), kTableNameWidth));
-  } else {
-    opened_files = tables::Usit(ctx, "filedict");
-    std::string description;
-    if (opened_files) {
-      rdd::WorkArea& files = *ws.Area();
-      LocateTable(files, alias);
-      description = tables::FieldText(files, "FDDESC");
-      key_table = rt::Upper(tables::FillIt(tables::FieldText(files, "FDFILE"), kTableNameWidth));
-    }
-    page.Say(1, "STRUCTURE for database " + alias + "   " + description);
-  }
+  const Heading heading = SayHeading(ctx, page, alias);
   const bool opened_dict = tables::Usit(ctx, "datadict", rt::Value(""), {rt::Value("datadict")});
   const int dict_area = opened_dict ? ws.current() : 0;
   (void)ws.SelectArea(described);  // fails only for a number out of range
@@ -130,44 +181,14 @@ bool PrintStru(tables::Context& ctx, PrintJobs& jobs) {
   Result<uint32_t> records = table != nullptr ? table->RecCount() : Result<uint32_t>(0u);
   page.Say(2, "Number of records " + rt::Str(records.ok() ? *records : 0, 6, 0));
   double row = 4;  // two blank rows
-
-  const std::string station = WorkstationNumber(ctx);
-  const std::string listing = "temp" + station;
-  bool listed =
-      table != nullptr && RunStep(ctx, "Create error", listing, ".dbf", [&]() -> Status {
-        Result<std::string> path = ws.Resolve(listing);
-        return path.ok() ? rdd::CopyStructureExtended(table->table(), *path) : path.status();
-      });
-  listed = listed && tables::Usit(ctx, "temp", rt::Value(station));
-  double total = 0;
-  if (listed) {
-    rdd::WorkArea& fields = *ws.Area();
-    rdd::WorkArea* dict = dict_area > 0 ? ws.Area(dict_area) : nullptr;
-    for (Status s = fields.GoTop(); s.ok() && !fields.Eof(); s = fields.Skip(1)) {
-      if (++row > kLastRow) {
-        job.PageEnd();
-        job.PageBegin();
-        row = kContinueRow;
-      }
-      const std::string name = tables::FieldText(fields, "FIELD_NAME");
-      std::string description;  // blank when the seek finds none (end of file)
-      if (dict != nullptr && dict->Seek(rt::Value(key_table + name), false).ok()) {
-        description = tables::FieldText(*dict, "FIELD_DESC");
-      }
-      const double width = NumberField(fields, "FIELD_LEN");
-      total += width;
-      page.Say(row, tables::FillIt(name, 10) + "   " + tables::FieldText(fields, "FIELD_TYPE") +
-                        "  " + tables::FillIt(Digits(width), 3) + "  " +
-                        Digits(NumberField(fields, "FIELD_DEC")) + "    " + description);
-    }
-    tables::Usit(ctx, "temp", rt::Value(station), {rt::Value("U")});
-  }
+  const double total =
+      table != nullptr ? SayFields(ctx, job, page, *table, heading.key_table, dict_area, row) : 0;
   page.Say(row + 2, "** Total **    " + rt::Str(total, 10, 0));
   job.PageEnd();
   PrintStop(ctx, jobs);
 
   if (opened_dict) tables::Usit(ctx, "datadict", rt::Value(""), {rt::Value("U")});
-  if (opened_files) tables::Usit(ctx, "filedict", rt::Value(""), {rt::Value("U")});
+  if (heading.opened_files) tables::Usit(ctx, "filedict", rt::Value(""), {rt::Value("U")});
   (void)ws.SelectArea(described);  // fails only for a number out of range
   return true;
 }

@@ -5,79 +5,16 @@
 #include "platform/rdd/pack.h"
 #include "platform/rdd/table.h"
 #include "platform/runtime/text.h"
+#include "tables/disk_step.h"
 #include "tables/files.h"
 
 namespace qv::tables {
 
-namespace {
-
-// Lets go of the old bag at path when the table has it open; true when it
-// was the structural bag.
-Result<bool> ReleaseOldBag(rdd::Table& table, const std::string& path) {
-  for (size_t i = 0; i < table.bags().size(); ++i) {
-    if (table.bags()[i]->Path() != path) continue;
-    const bool structural = i == 0 && table.structural_bag() != nullptr;
-    QV_RETURN_IF_ERROR(structural ? table.CloseBags() : table.CloseOtherBags());
-    return structural;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool AddOrderBag(Context& ctx, rdd::WorkArea& area, std::string_view bag) {
-  const Status s = rt::RunWithRetry(
-      ctx.session(),
-      [&] {
-        Result<std::string> host = ctx.workspace().Resolve(bag, rdd::kOrderBagExt);
-        return host.ok() ? rdd::OrderListAdd(area, *host) : host.status();
-      },
-      [&](const Status& failed) {
-        rt::ErrorInfo info;
-        info.description = "Open error";
-        info.operation = ReportedName(ctx, bag, rdd::kOrderBagExt);
-        info.os_code = failed.IsNotFound() ? 2 : 0;  // the system's "file not found"
-        info.subsystem = "DBFCDX";
-        info.gen_code = 21;
-        return info;
-      });
-  return s.ok();
-}
-
-Status ReplaceBag(rdd::WorkArea& area, const std::string& path, const rdd::OrderSpec& spec,
-                  const rdd::BuildProgress& progress) {
-  rdd::Table& table = area.table();
-  fs::Env& env = table.env();
-  const std::string bag_path = rdd::BagPathFor(table, path);
-  const bool own_bag = bag_path == rdd::SiblingPath(env, table.path(), rdd::kOrderBagExt);
-  QV_RETURN_IF_ERROR(area.Flush());
-  area.SetOrder(nullptr);
-  const std::string beside = bag_path + rdd::kBagNewSuffix;
-  {
-    Result<std::unique_ptr<rdd::OrderBag>> fresh = rdd::CreateCdxBag(env, beside, table);
-    Status built = fresh.status();
-    if (built.ok()) built = (*fresh)->CreateOrder(table, spec, progress);
-    if (built.ok()) built = (*fresh)->Sync();
-    if (!built.ok()) {
-      if (fresh.ok()) fresh->reset();
-      (void)env.Remove(beside);
-      return built;
-    }
-    QV_RETURN_IF_ERROR(ReleaseOldBag(table, bag_path).status());
-    // The commit point: from here the new bag is the bag.
-    QV_RETURN_IF_ERROR(env.Rename(beside, bag_path));
-    QV_RETURN_IF_ERROR(env.SyncDir(rdd::FolderOf(bag_path)));
-  }
-  QV_ASSIGN_OR_RETURN(auto bag,
-                      rdd::OpenCdxBag(env, bag_path, table, fs::ShareMode::kExclusive, false));
-  rdd::OrderBag* opened = bag.get();
-  if (own_bag && table.structural_bag() == nullptr) {
-    QV_RETURN_IF_ERROR(table.AddStructuralBag(std::move(bag)));
-  } else {
-    table.AddBag(std::move(bag));
-  }
-  if (opened->OrderCount() > 0) area.SetOrder(opened->OrderAt(0));
-  return area.GoTop();
+  return RunDiskStep(ctx, DiskStep::kOpen, ReportedName(ctx, bag, rdd::kOrderBagExt), [&] {
+    Result<std::string> host = ctx.workspace().Resolve(bag, rdd::kOrderBagExt);
+    return host.ok() ? rdd::OrderListAdd(area, *host) : host.status();
+  });
 }
 
 std::string CompleteFieldKey(std::string_view key, std::string_view second_field) {

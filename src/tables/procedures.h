@@ -1,6 +1,7 @@
 // The registration of the table layer's routines under their names, so that
 // commands, expressions held in data and the layers above call them by name:
-// USIT, USIT_ERR, SELECTIT, CLOSEXCEPT, ALWAYS, CHKFILE (opening tables);
+// USIT, USIT_ERR, SELECTIT, CLOSEXCEPT, ALWAYS, CHKFILE, SCRSAVE, SCRRESTORE
+// (opening tables, saving and reopening them);
 // LOCKIT, LOCKITA, UNLOCKIT, RLOCKIT, RUNLOCKIT, SEEKIT, SOFTSEEKIT, IS_EXCL,
 // IS_UPDATE, IS_DOC, IS_GLOBAL, IS_FREE (locks and seeks); SETIT, RECLAIM,
 // FILLIT, ERASEFL, MG, READIT, CHECKIT, CHECKDATA, GETIT, DBZAP, MALIAS,

@@ -10,7 +10,7 @@ namespace qv::tables {
 
 using detail::Arg;
 using detail::Args;
-using detail::TextArg;
+using rt::TextArgAt;
 using rt::Value;
 
 void RegisterLockProcedures(Context& ctx) {
@@ -21,19 +21,21 @@ void RegisterLockProcedures(Context& ctx) {
   r.Register("RLOCKIT", [&ctx](rt::Session&, Args) -> Value { return RLockIt(ctx); });
   r.Register("RUNLOCKIT", [&ctx](rt::Session&, Args) -> Value { return RUnlockIt(ctx); });
   r.Register("SEEKIT", [&ctx](rt::Session&, Args args) -> Value {
-    return SeekIt(ctx, Arg(args, 0), TextArg(args, 1), Arg(args, 2));
+    return SeekIt(ctx, Arg(args, 0), TextArgAt(args, 1), Arg(args, 2));
   });
   r.Register("SOFTSEEKIT", [&ctx](rt::Session&, Args args) -> Value {
-    return SoftSeekIt(ctx, Arg(args, 0), TextArg(args, 1), Arg(args, 2));
+    return SoftSeekIt(ctx, Arg(args, 0), TextArgAt(args, 1), Arg(args, 2));
   });
   r.Register("IS_EXCL", [&ctx](rt::Session&, Args) -> Value { return IsExcl(ctx); });
-  r.Register("IS_UPDATE",
-             [&ctx](rt::Session&, Args args) -> Value { return IsUpdate(ctx, TextArg(args, 0)); });
+  r.Register("IS_UPDATE", [&ctx](rt::Session&, Args args) -> Value {
+    return IsUpdate(ctx, TextArgAt(args, 0));
+  });
   r.Register("IS_DOC", [&ctx](rt::Session&, Args) -> Value { return IsDoc(ctx); });
-  r.Register("IS_GLOBAL",
-             [&ctx](rt::Session&, Args args) -> Value { return IsGlobal(ctx, TextArg(args, 0)); });
+  r.Register("IS_GLOBAL", [&ctx](rt::Session&, Args args) -> Value {
+    return IsGlobal(ctx, TextArgAt(args, 0));
+  });
   r.Register("IS_FREE", [&ctx](rt::Session&, Args args) -> Value {
-    return IsFree(ctx, TextArg(args, 0), TextArg(args, 1));
+    return IsFree(ctx, TextArgAt(args, 0), TextArgAt(args, 1));
   });
 }
 

@@ -11,15 +11,16 @@ namespace qv::tables {
 using detail::Arg;
 using detail::Args;
 using detail::NumArg;
-using detail::TextArg;
+using rt::TextArgAt;
 using rt::Value;
 
 namespace {
 
 void RegisterFilters(Context& ctx, rt::ProcedureRegistry& r) {
   for (const char* name : {"CMFILTER", "CMREFILTER"}) {
-    r.Register(
-        name, [&ctx](rt::Session&, Args args) -> Value { return CmFilter(ctx, TextArg(args, 0)); });
+    r.Register(name, [&ctx](rt::Session&, Args args) -> Value {
+      return CmFilter(ctx, TextArgAt(args, 0));
+    });
   }
   r.Register("CMCLEAR", [&ctx](rt::Session&, Args) -> Value { return CmClear(ctx); });
   r.Register("CMCLRFILTER", [](rt::Session&, Args) -> Value { return true; });
@@ -37,14 +38,14 @@ void RegisterFilters(Context& ctx, rt::ProcedureRegistry& r) {
 void RegisterUtilityProcedures(Context& ctx) {
   rt::ProcedureRegistry& r = ctx.session().procedures();
   r.Register("SETIT",
-             [&ctx](rt::Session&, Args args) -> Value { return SetIt(ctx, TextArg(args, 0)); });
+             [&ctx](rt::Session&, Args args) -> Value { return SetIt(ctx, TextArgAt(args, 0)); });
   r.Register("RECLAIM",
-             [&ctx](rt::Session&, Args args) -> Value { return Reclaim(ctx, TextArg(args, 0)); });
+             [&ctx](rt::Session&, Args args) -> Value { return Reclaim(ctx, TextArgAt(args, 0)); });
   r.Register("FILLIT", [](rt::Session&, Args args) -> Value {
-    return FillIt(TextArg(args, 0), static_cast<int>(NumArg(args, 1, 0)));
+    return FillIt(TextArgAt(args, 0), static_cast<int>(NumArg(args, 1, 0)));
   });
   r.Register("ERASEFL", [&ctx](rt::Session&, Args args) -> Value {
-    EraseFl(ctx, TextArg(args, 0));
+    EraseFl(ctx, TextArgAt(args, 0));
     return Value();
   });
   r.Register("MG", [&ctx](rt::Session&, Args args) -> Value { return Mg(ctx, Arg(args, 0)); });
@@ -55,10 +56,10 @@ void RegisterUtilityProcedures(Context& ctx) {
                   Arg(args, 3), Arg(args, 4));
   });
   r.Register("CHECKIT", [&ctx](rt::Session&, Args args) -> Value {
-    return CheckIt(ctx, Arg(args, 0), TextArg(args, 1), NumArg(args, 2, 2));
+    return CheckIt(ctx, Arg(args, 0), TextArgAt(args, 1), NumArg(args, 2, 2));
   });
   r.Register("CHECKDATA", [&ctx](rt::Session&, Args args) -> Value {
-    return CheckData(ctx, TextArg(args, 0), TextArg(args, 1));
+    return CheckData(ctx, TextArgAt(args, 0), TextArgAt(args, 1));
   });
   r.Register("GETIT", [](rt::Session&, Args) -> Value { return true; });
   r.Register("DBZAP", [&ctx](rt::Session&, Args) -> Value { return DbZap(ctx); });

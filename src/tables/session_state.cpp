@@ -1,5 +1,8 @@
 #include "tables/session_state.h"
 
+#include "platform/runtime/number.h"
+#include "platform/runtime/text.h"
+
 namespace qv::tables {
 
 std::string TextVar(rt::Session& session, std::string_view name) {
@@ -10,6 +13,12 @@ std::string TextVar(rt::Session& session, std::string_view name) {
 bool SwitchVar(rt::Session& session, std::string_view name) {
   const rt::Value* v = session.Find(name);
   return v != nullptr && v->IsLogical() && v->logical();
+}
+
+std::string NumberOrTextVar(rt::Session& session, std::string_view name) {
+  const rt::Value* v = session.Find(name);
+  if (v != nullptr && v->IsNumber()) return std::string(rt::AllTrim(rt::Str(v->number())));
+  return TextVar(session, name);
 }
 
 bool HasTextVar(rt::Session& session, std::string_view name) {

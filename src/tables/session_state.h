@@ -12,6 +12,9 @@ namespace qv::tables {
 
 // The variable's text; "" when it is missing or not a text.
 std::string TextVar(rt::Session& session, std::string_view name);
+// The variable's text, or a number's digits without blanks (CHNUM, DRAWER,
+// a company ID); "" when it holds neither.
+std::string NumberOrTextVar(rt::Session& session, std::string_view name);
 // True only when the variable holds logical true.
 bool SwitchVar(rt::Session& session, std::string_view name);
 // Whether a text variable of that name is visible.

@@ -78,8 +78,7 @@ std::string MarginText(int margin) { return rt::Str(margin, 2, 0); }
 }  // namespace
 
 std::string StatusString(rt::Session& session) {
-  const rt::Value* v = session.Find("XXVSTATUS");
-  std::string status = v != nullptr && v->IsString() ? v->str() : std::string();
+  std::string status = TextVar(session, "XXVSTATUS");
   status.resize(kStatusLength, ' ');
   return status;
 }

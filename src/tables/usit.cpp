@@ -3,6 +3,7 @@
 #include "platform/rdd/orders.h"
 #include "platform/runtime/procedures.h"
 #include "platform/runtime/text.h"
+#include "tables/disk_step.h"
 #include "tables/files.h"
 #include "tables/lock_report.h"
 #include "tables/notices.h"
@@ -31,21 +32,12 @@ bool OpenTable(Context& ctx, const UsitPlan& plan) {
   use.alias = plan.name;
   use.shared = plan.flag != UsitFlag::kExclusive;
   bool missing = false;
-  (void)rt::RunWithRetry(
-      ctx.session(),
-      [&] {
-        Status s = ctx.workspace().Use(use);
-        missing = s.IsNotFound();
-        return s.IsLockBusy() || missing ? Status::OK() : s;
-      },
-      [&](const Status&) {
-        rt::ErrorInfo info;
-        info.description = "Open error";
-        info.operation = ReportedName(ctx, plan.File(), ".dbf");
-        info.subsystem = "DBFCDX";
-        info.gen_code = 21;
-        return info;
-      });
+  // Given up, the area stays empty, which USIT reports as its own failure.
+  (void)RunDiskStep(ctx, DiskStep::kOpen, ReportedName(ctx, plan.File(), ".dbf"), [&] {
+    Status s = ctx.workspace().Use(use);
+    missing = s.IsNotFound();
+    return s.IsLockBusy() || missing ? Status::OK() : s;
+  });
   return !missing;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/value_text.h"
+#include "tables/disk_step.h"
 #include "tables/notices.h"
 #include "tables/session_state.h"
 #include "tables/standard_tables.h"
@@ -142,15 +143,9 @@ rt::Value CheckData(Context& ctx, std::string_view expression, std::string_view 
 bool DbZap(Context& ctx) {
   rdd::WorkArea* area = ctx.workspace().Area();
   if (area == nullptr) return true;
-  (void)rt::RunWithRetry(
-      ctx.session(), [&] { return area->table().Zap(); },
-      [&](const Status&) {
-        rt::ErrorInfo info;
-        info.description = "Zap error";
-        info.operation = TableFileName(ctx, *area);
-        info.subsystem = "DBFCDX";
-        return info;
-      });
+  // Given up, the table keeps its records; ZAP itself reports nothing.
+  (void)RunDiskStep(ctx, DiskStep::kZap, TableFileName(ctx, *area),
+                    [&] { return area->table().Zap(); });
   (void)area->GoTop();
   return true;
 }
@@ -166,6 +161,22 @@ bool MgAlias(Context& ctx) { return Mg(ctx, rt::Value("look at " + CurrentAlias(
 bool MgD(Context& ctx) {
   Show(ctx, "look at " + CurrentAlias(ctx));
   return true;
+}
+
+bool FieldTrue(rdd::WorkArea& area, std::string_view field) {
+  Result<rt::Value> v = area.Get(field);
+  return v.ok() && v->IsLogical() && v->logical();
+}
+
+void PutField(rdd::WorkArea& area, std::string_view field, const rt::Value& value) {
+  // On EOF nothing to change; the write that counts is the close, which reports.
+  if (area.FieldPos(field) > 0) (void)area.Put(field, value);
+}
+
+void SkipWhile(rdd::WorkArea& area, const std::function<bool()>& same) {
+  do {
+    if (!area.Skip(1).ok()) return;
+  } while (!area.Eof() && same());
 }
 
 }  // namespace qv::tables

@@ -1,8 +1,9 @@
 // The small routines every command uses: fixed-width text, wildcard erase,
 // diagnostic notes, dialog activation with the readit table, condition
-// checks and zap.
+// checks and zap, and field access that reads a missing field as blank.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ namespace qv::tables {
 // The text of a field of area's current record; "" when the field is
 // missing, not text or unreadable.
 std::string FieldText(rdd::WorkArea& area, std::string_view field);
+// The field's logical value; false when the field is missing or no logical.
+bool FieldTrue(rdd::WorkArea& area, std::string_view field);
+// Stores value in the current record; a missing field or a refused write is
+// left alone (the close reports a write that failed).
+void PutField(rdd::WorkArea& area, std::string_view field, const rt::Value& value);
+// Skips forward until the current row leaves what same() holds for, or the
+// end of the table.
+void SkipWhile(rdd::WorkArea& area, const std::function<bool()>& same);
 // FILLIT: text padded with blanks or cut to exactly width characters.
 std::string FillIt(std::string_view text, int width);
 // ERASEFL: erases every file matching the pattern in its folder (the data

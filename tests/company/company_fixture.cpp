@@ -118,13 +118,13 @@ std::vector<Record> ReadTable(const std::string& path) {
   std::vector<Record> records;
   auto area = OpenArea(*env, path, false, &kSettings);
   if (!area) return records;
-  const uint32_t count = ValueOr(area->RecCount(), 0);
+  const uint32_t count = area->RecCount().value_or(0);
   for (uint32_t r = 1; r <= count; ++r) {
     EXPECT_TRUE(area->GoTo(r).ok());
     Record rec;
     rec.deleted = area->Deleted();
     for (int f = 1; f <= area->FieldCount(); ++f) {
-      rec.fields[area->FieldName(f)] = ValueOr(area->Get(f), rt::Value());
+      rec.fields[area->FieldName(f)] = area->Get(f).value_or(rt::Value());
     }
     records.push_back(std::move(rec));
   }
@@ -137,7 +137,7 @@ void AppendRows(const std::string& path,
   auto area = OpenArea(*env, path, true, &kSettings);
   ASSERT_TRUE(area);
   for (const auto& row : rows) {
-    ASSERT_TRUE(ValueOr(area->Append(), false));
+    ASSERT_TRUE(area->Append().value_or(false));
     bool deleted = false;
     for (const auto& [name, value] : row) {
       if (name == "*") {
@@ -160,7 +160,7 @@ void AppendGenerated(const std::string& path, int n, bool delete_some, uint32_t 
   std::mt19937 random(seed);
   const std::vector<rdd::FieldInfo> fields = area->table().fields();
   for (int i = 1; i <= n; ++i) {
-    ASSERT_TRUE(ValueOr(area->Append(), false));
+    ASSERT_TRUE(area->Append().value_or(false));
     const uint32_t mixed = random() % 1000000;
     for (const rdd::FieldInfo& f : fields) {
       rt::Value v;

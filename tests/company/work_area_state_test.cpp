@@ -1,4 +1,4 @@
-#include "company/work_area_state.h"
+#include "tables/work_area_state.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@ namespace qv::company {
 namespace {
 
 using rt::Value;
+using tables::ScrRestore;
+using tables::ScrSave;
 using tables::Usit;
 using tables::testing::MakeBag;
 using tables::testing::MakeTable;

@@ -29,11 +29,12 @@ TEST(DestinationFolder, LongAndShortForms) {
 
 TEST(DestinationFolder, FoldersAWindowsDriveCannotHold) {
   for (const char* good : {"\\", "\\Quorvanta_Scheduler", "\\a\\..\\b", "\\.\\pos", "\\pos\\",
-                           "\\Point of Sale\\2026"}) {
+                           "\\Point of Sale\\2026", "\\console", "\\com10"}) {
     EXPECT_FALSE(FolderFault(good).has_value()) << good;
   }
   for (const char* bad : {"\\..", "\\a\\..\\..\\b", "\\Point:of", "\\a*b", "\\what?", "\\a<b>",
-                          "\\pipe|", "\\quo\"te", "\\slash/ed", "\\dot.", "\\tab\there"}) {
+                          "\\pipe|", "\\quo\"te", "\\slash/ed", "\\dot.", "\\tab\there",
+                          "\\pos\\CON", "\\aux.txt", "\\lpt3\\x"}) {
     EXPECT_TRUE(FolderFault(bad).has_value()) << bad;
   }
   for (const char* root : {"\\", "\\\\", "\\.", "\\a\\..", "\\a\\b\\..\\..\\"}) {

@@ -58,6 +58,28 @@ Result<std::vector<std::string>> JoinParts(std::vector<std::string> base,
   return base;
 }
 
+std::optional<std::string> NameFault(std::string_view name) {
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 32) return std::string("a control character");
+    if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+      return std::string("the character ") + c;
+    }
+  }
+  if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+    return std::string("a name ending in a dot or blank");
+  }
+  // A device name stays one with any extension: "con.txt" opens the console.
+  const std::string_view base = name.substr(0, name.find('.'));
+  const auto is = [&base](std::string_view device) { return EqualsNoCase(base, device); };
+  const bool numbered =
+      base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
+      (EqualsNoCase(base.substr(0, 3), "COM") || EqualsNoCase(base.substr(0, 3), "LPT"));
+  if (is("CON") || is("PRN") || is("AUX") || is("NUL") || numbered) {
+    return std::string(base) + " is the name of a device";
+  }
+  return std::nullopt;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return UpperAscii(x) == UpperAscii(y);

@@ -4,6 +4,7 @@
 // trailing blanks and dots of a component are dropped, as Windows drops them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ struct WinPath {
 // and control characters) or a drive that is not a letter. "?" and "*" pass:
 // they are wildcards, which only listings accept.
 Result<WinPath> ParseWinPath(std::string_view path);
+
+// Why name cannot be one folder or file name on a Windows drive: a character
+// Windows forbids in names (< > : " / \ | ? * and control characters), a
+// trailing dot or blank (Windows drops it, so the name would change), or a
+// device's name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without an
+// extension); nullopt when it can. "." and ".." are the caller's to read.
+std::optional<std::string> NameFault(std::string_view name);
 
 // Appends rel to base with "." dropped and ".." taking one part off.
 // InvalidArgument when ".." would go above the root: a path never leaves its drive.

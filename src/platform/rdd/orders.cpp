@@ -1,6 +1,7 @@
 #include "platform/rdd/orders.h"
 
 #include "platform/rdd/cdx_order_bag.h"
+#include "platform/rdd/pack.h"
 #include "platform/runtime/text.h"
 
 namespace qv::rdd {
@@ -23,6 +24,18 @@ bool BecomesStructural(const Table& table, const std::string& bag_path) {
 
 fs::ShareMode ShareOf(const Table& table) {
   return table.exclusive() ? fs::ShareMode::kExclusive : fs::ShareMode::kShared;
+}
+
+// Lets go of the old bag at path when the table has it open; true when it
+// was the structural bag.
+Result<bool> ReleaseBag(Table& table, const std::string& path) {
+  for (size_t i = 0; i < table.bags().size(); ++i) {
+    if (table.bags()[i]->Path() != path) continue;
+    const bool structural = i == 0 && table.structural_bag() != nullptr;
+    QV_RETURN_IF_ERROR(structural ? table.CloseBags() : table.CloseOtherBags());
+    return structural;
+  }
+  return false;
 }
 
 }  // namespace
@@ -152,6 +165,41 @@ Result<uint32_t> KeyPosition(WorkArea& area) {
   if (area.order() == nullptr || area.Eof()) return 0u;
   QV_RETURN_IF_ERROR(area.FlushRecord());
   return area.order()->KeyNo(area.RecNo());
+}
+
+Status ReplaceBag(WorkArea& area, const std::string& path, const OrderSpec& spec,
+                  const BuildProgress& progress) {
+  Table& table = area.table();
+  fs::Env& env = table.env();
+  const std::string bag_path = BagPathFor(table, path);
+  const bool own_bag = bag_path == SiblingPath(env, table.path(), kOrderBagExt);
+  QV_RETURN_IF_ERROR(area.Flush());
+  area.SetOrder(nullptr);
+  const std::string beside = bag_path + kBagNewSuffix;
+  {
+    Result<std::unique_ptr<OrderBag>> fresh = CreateCdxBag(env, beside, table);
+    Status built = fresh.status();
+    if (built.ok()) built = (*fresh)->CreateOrder(table, spec, progress);
+    if (built.ok()) built = (*fresh)->Sync();
+    if (!built.ok()) {
+      if (fresh.ok()) fresh->reset();
+      (void)env.Remove(beside);  // the failed build is what to report
+      return built;
+    }
+    QV_RETURN_IF_ERROR(ReleaseBag(table, bag_path).status());
+    // The commit point: from here the new bag is the bag.
+    QV_RETURN_IF_ERROR(env.Rename(beside, bag_path));
+    QV_RETURN_IF_ERROR(env.SyncDir(FolderOf(bag_path)));
+  }
+  QV_ASSIGN_OR_RETURN(auto bag, OpenCdxBag(env, bag_path, table, fs::ShareMode::kExclusive, false));
+  OrderBag* opened = bag.get();
+  if (own_bag && table.structural_bag() == nullptr) {
+    QV_RETURN_IF_ERROR(table.AddStructuralBag(std::move(bag)));
+  } else {
+    table.AddBag(std::move(bag));
+  }
+  if (opened->OrderCount() > 0) area.SetOrder(opened->OrderAt(0));
+  return area.GoTop();
 }
 
 }  // namespace qv::rdd

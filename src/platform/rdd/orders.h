@@ -30,6 +30,15 @@ Status OrderListClear(WorkArea& area);
 // Cancelled when progress stopped the build: the bag is as it was.
 Status OrderCreate(WorkArea& area, const std::string& bag_path, const OrderSpec& spec,
                    const BuildProgress& progress);
+// Replaces the bag at host path bag_path by a bag holding one order of spec
+// built over area's table; the bag stays open in area, its order
+// controlling. The new bag is written beside the old and renamed over it
+// only when complete, so a crash or a stopped build leaves the bag as it
+// was. A bag named after the table becomes its structural bag, named as the
+// table's file is. Cancelled when progress stopped the build.
+// REQUIRES: area's table open exclusively.
+Status ReplaceBag(WorkArea& area, const std::string& bag_path, const OrderSpec& spec,
+                  const BuildProgress& progress);
 // Rebuilds every tag of every open bag; the area goes to the top.
 Status OrderListRebuild(WorkArea& area);
 

@@ -16,8 +16,6 @@ using Args = std::span<rt::Value>;
 
 inline const rt::Value& Arg(Args args, size_t i) { return rt::ArgAt(args, i); }
 
-inline std::string TextArg(Args args, size_t i) { return rt::TextArgAt(args, i); }
-
 // A number position; fallback when it holds no number.
 inline double NumArg(Args args, size_t i, double fallback) {
   const rt::Value& v = Arg(args, i);

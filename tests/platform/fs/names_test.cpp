@@ -35,6 +35,26 @@ TEST(WinPathTest, ParsesThePathsTheProgramBuilds) {
   }
 }
 
+TEST(WinPathTest, NamesAWindowsDriveCannotHold) {
+  for (const char* good :
+       {"Quorvanta", "1.co", "a.b.c", "console", "COM", "com10", "LPT0", "x y"}) {
+    EXPECT_EQ(NameFault(good), std::nullopt) << good;
+  }
+  const std::pair<const char*, const char*> bad[] = {
+      {"a<b", "the character <"},
+      {"tab\there", "a control character"},
+      {"what?", "the character ?"},
+      {"back\\slash", "the character \\"},
+      {"dot.", "a name ending in a dot or blank"},
+      {"blank ", "a name ending in a dot or blank"},
+      {"CON", "CON is the name of a device"},
+      {"nul.txt", "nul is the name of a device"},
+      {"Com1", "Com1 is the name of a device"},
+      {"lpt9.co", "lpt9 is the name of a device"},
+  };
+  for (const auto& [name, fault] : bad) EXPECT_EQ(NameFault(name), fault) << name;
+}
+
 TEST(WinPathTest, DotDotStaysOnTheDrive) {
   EXPECT_EQ(*JoinParts({"a", "b"}, {"..", "c", "."}), (std::vector<std::string>{"a", "c"}));
   EXPECT_TRUE(JoinParts({"a"}, {"..", ".."}).status().IsInvalidArgument());

@@ -1,4 +1,4 @@
-#include "company/work_area_state.h"
+#include "tables/work_area_state.h"
 
 #include "platform/rdd/orders.h"
 #include "platform/runtime/number.h"
@@ -9,11 +9,9 @@
 #include "tables/standard_tables.h"
 #include "tables/usit.h"
 
-namespace qv::company {
+namespace qv::tables {
 
 namespace {
-
-using tables::TextVar;
 
 // Elements of a row, numbered from 1 as the row table gives them.
 enum class Element : size_t {
@@ -38,16 +36,8 @@ int NumberVar(rt::Session& session, std::string_view name) {
   return v != nullptr && v->IsNumber() ? static_cast<int>(v->num()) : 0;
 }
 
-// A text variable that may also hold a number (CHNUM, DRAWER).
-std::string NameVar(rt::Session& session, std::string_view name) {
-  const rt::Value* v = session.Find(name);
-  if (v == nullptr) return std::string();
-  if (v->IsNumber()) return std::string(rt::AllTrim(rt::Str(v->number())));
-  return v->IsString() ? v->str() : std::string();
-}
-
 rt::ArrayRef SavedRows(rt::Session& session) {
-  rt::Value& rows = tables::SessionVar(session, "ASCRSEL");
+  rt::Value& rows = SessionVar(session, "ASCRSEL");
   if (!rows.IsArray()) rows = rt::Value::Array({});
   return rows.array();
 }
@@ -55,7 +45,7 @@ rt::ArrayRef SavedRows(rt::Session& session) {
 // The bag file of order number as a Windows path ("C:\\DATA\\1.CO\\INVEN.CDX"),
 // so the restore can test it against the company folder and open it again;
 // "" for a bag on no mapped drive, which the program could not name.
-std::string BagOfOrder(tables::Context& ctx, rdd::WorkArea& area, int number) {
+std::string BagOfOrder(Context& ctx, rdd::WorkArea& area, int number) {
   rdd::Order* order = rdd::OrderByNumber(area, number);
   if (order == nullptr) return std::string();
   for (const auto& bag : area.table().bags()) {
@@ -68,24 +58,24 @@ std::string BagOfOrder(tables::Context& ctx, rdd::WorkArea& area, int number) {
   return std::string();
 }
 
-bool InCompanyFolder(tables::Context& ctx, const std::string& alias) {
+bool InCompanyFolder(Context& ctx, const std::string& alias) {
   return ctx.fs().Exists(TextVar(ctx.session(), "XXVCO") + alias + ".dbf");
 }
 
 // Element 12: the workstation suffix of a per-workstation data-folder table.
-std::string WorkstationSuffix(tables::Context& ctx, const std::string& alias) {
-  const std::string term = tables::TermNo(ctx.session());
+std::string WorkstationSuffix(Context& ctx, const std::string& alias) {
+  const std::string term = TermNo(ctx.session());
   return ctx.fs().Exists(alias + term + ".dbf") ? term : std::string();
 }
 
 // Element 11: whether semaphores of the table exist.
-bool HasSemaphores(tables::Context& ctx, const std::string& alias) {
+bool HasSemaphores(Context& ctx, const std::string& alias) {
   rt::Session& session = ctx.session();
   std::string stem;
   if (alias.find("CKJ") != std::string::npos) {
-    stem = tables::CompanyPrefix(session) + alias + NameVar(session, "CHNUM");
+    stem = CompanyPrefix(session) + alias + NumberOrTextVar(session, "CHNUM");
   } else if (InCompanyFolder(ctx, alias)) {
-    stem = tables::CompanyPrefix(session) + alias;
+    stem = CompanyPrefix(session) + alias;
   } else {
     stem = alias + WorkstationSuffix(ctx, alias);
   }
@@ -103,7 +93,7 @@ bool Skipped(const std::string& alias) {
          alias.find("MENUWIN") != std::string::npos || alias.find("ACR") != std::string::npos;
 }
 
-void AddSavedBags(tables::Context& ctx, const std::vector<rt::Value>& row, bool company_only) {
+void AddSavedBags(Context& ctx, const std::vector<rt::Value>& row, bool company_only) {
   rdd::WorkArea* area = ctx.workspace().Area();
   if (area == nullptr) return;
   const std::string first = RowText(row, Element::kFirstBag);
@@ -115,51 +105,49 @@ void AddSavedBags(tables::Context& ctx, const std::vector<rt::Value>& row, bool 
     if (bag.empty() || (company_only && !ctx.fs().Exists(bag))) continue;
     if (!cleared) (void)rdd::OrderListClear(*area);  // closing bags writes nothing here
     cleared = true;
-    tables::AddOrderBag(ctx, *area, bag);
+    AddOrderBag(ctx, *area, bag);
   }
 }
 
 // Reopens the row's table by its kind (check journal, drawer, data-folder
 // or company table); false when it could not be opened.
-bool Reopen(tables::Context& ctx, const std::vector<rt::Value>& row, const std::string& alias) {
+bool Reopen(Context& ctx, const std::vector<rt::Value>& row, const std::string& alias) {
   rt::Session& session = ctx.session();
   const std::string company = TextVar(session, "XXVCO");
   const rt::Value exclusive = RowText(row, Element::kLocked) == "E" ? rt::Value("E") : rt::Value();
   if (alias.find("CKJ") != std::string::npos) {
-    return tables::Usit(ctx, alias, rt::Value(company + NameVar(session, "CHNUM")), {exclusive});
+    return Usit(ctx, alias, rt::Value(company + NumberOrTextVar(session, "CHNUM")), {exclusive});
   }
   if (rt::XbaseEquals("CR", alias, false)) {
-    return tables::Usit(ctx, "cr", rt::Value(company + NameVar(session, "DRAWER")),
-                        {rt::Value("cr"), exclusive});
+    return Usit(ctx, "cr", rt::Value(company + NumberOrTextVar(session, "DRAWER")),
+                {rt::Value("cr"), exclusive});
   }
   if (!InCompanyFolder(ctx, alias)) {
     const std::string suffix = WorkstationSuffix(ctx, alias);
-    if (!tables::Usit(ctx, alias, rt::Value(suffix),
-                      {suffix.empty() ? rt::Value() : rt::Value("E")})) {
+    if (!Usit(ctx, alias, rt::Value(suffix), {suffix.empty() ? rt::Value() : rt::Value("E")})) {
       return false;
     }
     AddSavedBags(ctx, row, false);
     return true;
   }
-  if (!tables::Usit(ctx, alias, rt::Value(company), {exclusive})) return false;
+  if (!Usit(ctx, alias, rt::Value(company), {exclusive})) return false;
   AddSavedBags(ctx, row, true);
   return true;
 }
 
 // Order, filter and record as saved.
-void Reposition(tables::Context& ctx, const std::vector<rt::Value>& row) {
+void Reposition(Context& ctx, const std::vector<rt::Value>& row) {
   rdd::WorkArea* area = ctx.workspace().Area();
   if (area == nullptr) return;
   // A saved order that is gone leaves the natural order.
   (void)rdd::SetFocus(*area, static_cast<int>(rt::Val(RowText(row, Element::kOrder)).value));
-  if (!RowText(row, Element::kFilter).empty())
-    tables::CmFilter(ctx, RowText(row, Element::kFilter));
+  if (!RowText(row, Element::kFilter).empty()) CmFilter(ctx, RowText(row, Element::kFilter));
   const rt::Value& record = row[At(Element::kRecord)];
   // A record that is gone leaves the area at EOF.
   if (record.IsNumber()) (void)area->GoTo(static_cast<uint32_t>(record.num()));
 }
 
-void SelectAlias(tables::Context& ctx, const std::string& alias) {
+void SelectAlias(Context& ctx, const std::string& alias) {
   if (alias.empty()) return;
   // Fails only for a number out of range.
   if (int area = ctx.workspace().AreaOf(alias); area > 0) (void)ctx.workspace().SelectArea(area);
@@ -167,7 +155,7 @@ void SelectAlias(tables::Context& ctx, const std::string& alias) {
 
 }  // namespace
 
-std::vector<rt::Value> SaveRow(tables::Context& ctx, int number, const std::string& current_alias,
+std::vector<rt::Value> SaveRow(Context& ctx, int number, const std::string& current_alias,
                                int level) {
   rdd::WorkArea& area = *ctx.workspace().Area(number);
   const std::string alias = area.alias();
@@ -189,11 +177,11 @@ std::vector<rt::Value> SaveRow(tables::Context& ctx, int number, const std::stri
   return row;
 }
 
-bool ScrSave(tables::Context& ctx) {
+bool ScrSave(Context& ctx) {
   rt::Session& session = ctx.session();
   rdd::Workspace& ws = ctx.workspace();
   const int level = NumberVar(session, "NSCRSTACK") + 1;
-  tables::SessionVar(session, "NSCRSTACK") = rt::Value::Int(level);
+  SessionVar(session, "NSCRSTACK") = rt::Value::Int(level);
   rt::ArrayRef rows = SavedRows(session);
   const std::string current = ws.Alias();
   for (int n = 1; n <= rdd::Workspace::kMaxAreas; ++n) {
@@ -203,11 +191,11 @@ bool ScrSave(tables::Context& ctx) {
   return true;
 }
 
-bool ScrRestore(tables::Context& ctx) {
+bool ScrRestore(Context& ctx) {
   rt::Session& session = ctx.session();
   const int level = NumberVar(session, "NSCRSTACK");
   rt::ArrayRef rows = SavedRows(session);
-  tables::CloseExcept(ctx);
+  CloseExcept(ctx);
   std::vector<std::vector<rt::Value>> mine;
   for (const rt::Value& item : rows->items) {
     if (!item.IsArray() || item.array()->items.size() < kSavedRowSize) continue;
@@ -230,8 +218,8 @@ bool ScrRestore(tables::Context& ctx) {
     const rt::Value& row_level = item.array()->items[At(Element::kLevel)];
     return row_level.IsNumber() && static_cast<int>(row_level.num()) == level;
   });
-  tables::SessionVar(session, "NSCRSTACK") = rt::Value::Int(level > 0 ? level - 1 : 0);
+  SessionVar(session, "NSCRSTACK") = rt::Value::Int(level > 0 ? level - 1 : 0);
   return true;
 }
 
-}  // namespace qv::company
+}  // namespace qv::tables

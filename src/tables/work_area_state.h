@@ -15,19 +15,18 @@
 #include "platform/runtime/value.h"
 #include "tables/context.h"
 
-namespace qv::company {
+namespace qv::tables {
 
 inline constexpr size_t kSavedRowSize = 14;
 inline constexpr int kSavedOrders = 5;
 
 // The row SCRSAVE makes for the open area number (1-based), at level.
-std::vector<rt::Value> SaveRow(tables::Context& ctx, int area, const std::string& current_alias,
-                               int level);
+std::vector<rt::Value> SaveRow(Context& ctx, int area, const std::string& current_alias, int level);
 // SCRSAVE: raises NSCRSTACK and appends a row per open area. The selected
 // area stays. Returns true.
-bool ScrSave(tables::Context& ctx);
+bool ScrSave(Context& ctx);
 // SCRRESTORE: closes all but the standard tables, reopens the rows of the
 // newest level, drops them and lowers NSCRSTACK. Returns true.
-bool ScrRestore(tables::Context& ctx);
+bool ScrRestore(Context& ctx);
 
-}  // namespace qv::company
+}  // namespace qv::tables
