@@ -117,6 +117,8 @@ exec_line="${exec_line//%[fFuUick]/}"
 [ -n "$exec_line" ] || fail "the desktop entry has no Exec line"
 in_root fc-match -f '%{family}\n' "Liberation Mono" | grep -qx "Liberation Mono" ||
   fail "the fonts the program maps to are not installed"
+[ "$(in_root fc-match -f '%{spacing}' sans-serif)" != 100 ] ||
+  fail "the default sans-serif font is a monospace one"
 screen_start
 # shellcheck disable=SC2086 # the Exec line is split into words as a desktop does
 chroot "$root" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=/tmp/desktop DISPLAY="$DISPLAY" \
