@@ -9,8 +9,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvanta.com/")
-# Depends: from the shared libraries the binaries need (dpkg-shlibdeps).
+# Depends: from the shared libraries the binaries need (dpkg-shlibdeps,
+# appended to the list below), and what they load or look up only at run
+# time: the fonts the program maps its Windows font names to (qt_fonts.cpp),
+# and a proportional face for Qt's default "Sans Serif", which fontconfig
+# otherwise resolves to Liberation Mono when these are the only fonts.
+# Qt's xcb platform plugin comes with libqt6gui6; a Wayland session uses it
+# through XWayland unless Qt's Wayland plugin is there.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 # The long description; CPack puts the summary first, indents each line
 # and writes an empty line as " .".

@@ -3,12 +3,14 @@
 # server, as a desktop's application menu would, and takes a screenshot of
 # the screen once its main window is up.
 # Usage: packaging/desktop_screenshot.sh BUILD_DIR   -> BUILD_DIR/desktop-entry.png
-# Needs xvfb, x11-apps (xwd), xdotool, libglib2.0-bin (gio) and netpbm
-# (Debian packages).
+# Needs what virtual_screen.sh names and libglib2.0-bin (gio).
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
+# shellcheck source=packaging/virtual_screen.sh
+. "$here/virtual_screen.sh"
 stage="$(mktemp -d)"
-trap 'kill "${app_pid:-}" "${x_pid:-}" 2>/dev/null || true; rm -rf "$stage"' EXIT
+trap '[ -z "${app_pid:-}" ] || kill "$app_pid" 2>/dev/null; screen_stop; rm -rf "$stage"' EXIT
 
 DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >/dev/null
 export HOME="$stage/home" XDG_DATA_HOME="$stage/home/.local/share" XDG_RUNTIME_DIR="$stage/run"
@@ -18,20 +20,11 @@ unset QUORVANTA_DRIVES
 export PATH="$stage/root/usr/bin:$PATH"
 export XDG_DATA_DIRS="$stage/root/usr/share:/usr/share"
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
-
-cd "$HOME"  # anywhere but the media: the entry must find it alone
-gio launch "$stage/root/usr/share/applications/com.quorvanta.setup.desktop" &
-app_pid=$!
-for _ in $(seq 150); do
-  xdotool search --sync --onlyvisible --class quorvanta-setup >/dev/null 2>&1 && break
-  sleep 0.2
-done
-sleep 2  # let the window paint
-xwd -root -display "$display" -silent > "$stage/screen.xwd"
-xwdtopnm "$stage/screen.xwd" 2>/dev/null | pnmtopng > "$build/desktop-entry.png"
+screen_start
+cd "$HOME" # anywhere but the media: the entry must find it alone
+gio launch "$stage/root/usr/share/applications/com.quorvanta.setup.desktop"
+# gio returns once the program is started; the window leads to it.
+window="$(screen_window)" || { echo "no window came up" >&2; exit 1; }
+app_pid="$(xdotool getwindowpid "$window")"
+screen_save "$build/desktop-entry.png"
 echo "$build/desktop-entry.png"

@@ -43,6 +43,7 @@ TEST_F(InstallTest, PutsEveryFileWhereTheDesktopLooks) {
       "usr/share/doc/quorvanta-setup/copyright",
       "usr/share/doc/quorvanta-setup/docs/command-line.md",
       "usr/share/bash-completion/completions/xbtool",
+      "usr/share/lintian/overrides/quorvanta-setup",
   };
   for (const char* file : files) {
     EXPECT_TRUE(stdfs::exists(tree_.Path(file))) << file;
