@@ -54,7 +54,8 @@ Status ReplaceBag(rdd::WorkArea& area, const std::string& path, const rdd::Order
   area.SetOrder(nullptr);
   const std::string beside = bag_path + rdd::kBagNewSuffix;
   {
-    Result<std::unique_ptr<rdd::OrderBag>> fresh = rdd::CreateCdxBag(env, beside, table);
+    Result<std::unique_ptr<rdd::OrderBag>> fresh =
+        rdd::CreateCdxBag(env, beside, table, /*beside=*/true);
     Status built = fresh.status();
     if (built.ok()) built = (*fresh)->CreateOrder(table, spec, progress);
     if (built.ok()) built = (*fresh)->Sync();
