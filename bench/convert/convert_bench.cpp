@@ -1,8 +1,9 @@
 // Refilling a 1,000,000-record table by field name (CODE C10, AMOUNT N12.2,
 // NAME C30, DDATE D, QTY N6, PRICETX C10, FLAG L, WHENTX C8) into a table
 // whose every second field has another type, as the conversion does it;
-// and, in the same run, copying the old file byte for byte, the floor any
-// refill stands on. Files live in a temporary folder (page cache).
+// and, in the same run, the same refill into the old structure and copying
+// the old file byte for byte, the floors any refill stands on. Files live in a temporary folder
+// (page cache).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -102,6 +103,24 @@ void BM_ConvertByFieldName(benchmark::State& state) {
       static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConvertByFieldName)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same refill into a table of the old structure: every field a byte
+// copy, so what remains is reading, checking and writing the records, the
+// floor under the conversions above.
+void BM_RefillSameTypes(benchmark::State& state) {
+  BenchFiles& files = Files();
+  const std::string same = files.Path("same.dbf");
+  std::filesystem::copy_file(files.Path("old.dbf"), same,
+                             std::filesystem::copy_options::overwrite_existing);
+  rdd::Workspace ws(*files.env);
+  for (auto _ : state) {
+    TableReport report = ConvertTable(ws, files.Path("old.dbf"), same, {});
+    if (report.written != kRecords) std::abort();
+  }
+  state.counters["records_per_s"] = benchmark::Counter(
+      static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RefillSameTypes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConvertByFieldName_Baseline(benchmark::State& state) {
   BenchFiles& files = Files();

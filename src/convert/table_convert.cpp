@@ -46,9 +46,11 @@ Issue Malformed(const rdd::FieldInfo& f, std::string_view raw) {
     });
     return plain ? Issue::kNone : Issue::kNotANumber;
   }
-  if (f.type == rdd::FieldType::kDate && raw.find_first_not_of(' ') != std::string_view::npos) {
-    const rt::Date date = rt::Date::FromDtos(raw);
-    if (date.empty() || date.Dtos() != raw) return Issue::kNoDate;
+  // A date that reads as one is eight digits of a real day, so it is written
+  // back as it stands.
+  if (f.type == rdd::FieldType::kDate && raw.find_first_not_of(' ') != std::string_view::npos &&
+      rt::Date::FromDtos(raw).empty()) {
+    return Issue::kNoDate;
   }
   return Issue::kNone;
 }
@@ -84,9 +86,10 @@ class RecordCopier {
       } else if (step.op == FieldOp::kBytes) {
         std::memcpy(image_.data() + to.offset, record.data() + from.offset, to.length);
       } else if (step.op == FieldOp::kText) {
-        const std::string_view text = record.substr(from.offset, from.length);
-        std::memcpy(image_.data() + to.offset, text.data(), std::min(from.length, to.length));
-        if (TextCut(text, to.length)) Note(report_, to.name, Issue::kTextCut, recno);
+        const Content text = ReadContent(from, record.data());
+        if (StoreContent(to, text, image_.data()) != Issue::kNone) {
+          Note(report_, to.name, Issue::kTextCut, recno);
+        }
       } else {
         QV_RETURN_IF_ERROR(Convert(recno, record, from, to));
       }
@@ -106,28 +109,29 @@ class RecordCopier {
  private:
   Status Convert(uint32_t recno, std::string_view record, const rdd::FieldInfo& from,
                  const rdd::FieldInfo& to) {
-    rt::Value value;
+    Content content;
     if (from.type == rdd::FieldType::kMemo) {
       Result<std::string> text = source_.ReadMemo(from, record);
       if (text.ok()) {
-        value = rt::Value(std::move(text).value());
+        memo_ = std::move(text).value();
       } else if (text.status().IsCorruption()) {
         // One damaged memo costs its own value, not the rest of the table.
         Note(report_, to.name, Issue::kMemoLost, recno);
-        value = rt::Value(std::string());
+        memo_.clear();
       } else {
         return text.status();  // a read that failed: the caller may retry it
       }
+      content.text = memo_;
     } else {
-      value = rdd::DecodeField(from, record.data());
+      content = ReadContent(from, record.data());
     }
     Issue issue = Issue::kNone;
-    rt::Value converted = ConvertValue(value, from, KindOf(to.type), options_.dates, &issue);
+    const Content converted =
+        ConvertContent(content, from, KindOf(to.type), options_.dates, &scratch_, &issue);
     if (issue != Issue::kNone) Note(report_, to.name, issue, recno);
     if (to.type == rdd::FieldType::kMemo) {
-      const std::string& text = converted.str();
-      if (text.empty()) return Status::OK();
-      Result<uint32_t> block = target_.WriteMemo(text);
+      if (converted.text.empty()) return Status::OK();
+      Result<uint32_t> block = target_.WriteMemo(converted.text);
       if (!block.ok()) {
         write_failed_ = true;
         return block.status();
@@ -135,11 +139,8 @@ class RecordCopier {
       rdd::PutMemoBlock(to, *block, image_.data());
       return Status::OK();
     }
-    if (converted.IsString() && TextCut(converted.str(), to.length)) {
-      Note(report_, to.name, Issue::kTextCut, recno);
-    }
-    if (!rdd::EncodeField(to, converted, image_.data()).ok()) {
-      Note(report_, to.name, Issue::kNumberCut, recno);
+    if (const Issue cut = StoreContent(to, converted, image_.data()); cut != Issue::kNone) {
+      Note(report_, to.name, cut, recno);
     }
     return Status::OK();
   }
@@ -151,6 +152,8 @@ class RecordCopier {
   FieldPlan plan_;
   std::string blank_;
   std::string image_;
+  std::string memo_;     // the memo text being converted
+  std::string scratch_;  // text the matrix made (a number or a date as text)
   bool write_failed_ = false;
   bool pending_ = false;
 };

@@ -56,6 +56,7 @@ TEST_F(ConvertTableTest, EveryCellOfTheMatrixWithItsEdges) {
       // number into text, number, logical, date
       {{"F", 'N', 10, 2}, N(12.5), {"F", 'C', 10}, "12.50"},
       {{"F", 'N', 5}, rt::Value::Int(7), {"F", 'C', 10}, "7"},
+      {{"F", 'N', 10, 2}, N(-0.5), {"F", 'C', 10}, "-0.50"},
       {{"F", 'N', 6}, rt::Value::Int(123456), {"F", 'C', 3}, "123", Issue::kTextCut},
       {{"F", 'N', 8, 3}, rt::Value::Num(12.345, 8, 3), {"F", 'N', 6, 1}, "12.3"},
       {{"F", 'N', 8}, rt::Value::Int(99999), {"F", 'N', 3}, "0", Issue::kNumberCut},
@@ -80,6 +81,8 @@ TEST_F(ConvertTableTest, EveryCellOfTheMatrixWithItsEdges) {
       {{"F", 'M', 10}, "a memo text", {"F", 'C', 6}, "a memo", Issue::kTextCut},
       {{"F", 'C', 6}, "to memo", {"F", 'M', 10}, "to mem"},
       {{"F", 'M', 10}, "memo 12", {"F", 'M', 10}, "memo 12"},
+      {{"F", 'M', 10}, " 12.5 pieces", {"F", 'N', 6, 2}, "12.50"},
+      {{"F", 'M', 10}, "01/15/85", {"F", 'D', 8}, "19850115"},
   };
   ConvertOptions options;
   options.dates.epoch = 1939;  // as start-up sets it in 2026

@@ -94,22 +94,36 @@ Status CollectKeys(Table& table, KeyExpr& expr, cdx::KeyList* keys, const BuildP
   });
 }
 
-Result<std::unique_ptr<OrderBag>> OpenCdxBag(fs::Env& env, const std::string& path, Table& table,
-                                             fs::ShareMode share, bool read_only) {
-  if (!read_only) QV_RETURN_IF_ERROR(RecoverInterruptedRebuild(env, path));
-  QV_ASSIGN_OR_RETURN(auto file,
-                      env.Open(path, read_only ? fs::OpenMode::kRead : fs::OpenMode::kReadWrite));
+namespace {
+
+// beside: see CreateCdxBag.
+Result<std::unique_ptr<OrderBag>> OpenBag(fs::Env& env, const std::string& path, Table& table,
+                                          fs::ShareMode share, const cdx::BagOptions& options,
+                                          bool beside) {
+  if (!options.read_only) QV_RETURN_IF_ERROR(RecoverInterruptedRebuild(env, path));
+  QV_ASSIGN_OR_RETURN(auto file, env.Open(path, options.read_only ? fs::OpenMode::kRead
+                                                                  : fs::OpenMode::kReadWrite));
   QV_RETURN_IF_ERROR(file->SetShareMode(share));
-  cdx::BagOptions options{share == fs::ShareMode::kShared, read_only};
   QV_ASSIGN_OR_RETURN(auto bag, cdx::Bag::OpenFile(std::move(file), options));
+  if (beside) bag->pager().DeferSyncs();
   return Wrap(table, std::move(bag), options);
 }
 
-Result<std::unique_ptr<OrderBag>> CreateCdxBag(fs::Env& env, const std::string& path,
-                                               Table& table) {
-  { QV_ASSIGN_OR_RETURN(auto created, cdx::Bag::Create(env, path)); }
-  return OpenCdxBag(env, path, table,
-                    table.exclusive() ? fs::ShareMode::kExclusive : fs::ShareMode::kShared, false);
+}  // namespace
+
+Result<std::unique_ptr<OrderBag>> OpenCdxBag(fs::Env& env, const std::string& path, Table& table,
+                                             fs::ShareMode share, bool read_only) {
+  return OpenBag(env, path, table, share,
+                 cdx::BagOptions{share == fs::ShareMode::kShared, read_only}, false);
+}
+
+Result<std::unique_ptr<OrderBag>> CreateCdxBag(fs::Env& env, const std::string& path, Table& table,
+                                               bool beside) {
+  { QV_ASSIGN_OR_RETURN(auto created, cdx::Bag::Create(env, path, beside)); }
+  const fs::ShareMode share =
+      table.exclusive() ? fs::ShareMode::kExclusive : fs::ShareMode::kShared;
+  return OpenBag(env, path, table, share, cdx::BagOptions{share == fs::ShareMode::kShared, false},
+                 beside);
 }
 
 BagOpener CdxBagOpener() { return OpenCdxBag; }
@@ -228,7 +242,7 @@ Status RecoverInterruptedRebuild(fs::Env& env, const std::string& path) {
 Result<std::unique_ptr<fs::File>> CdxOrderBag::BuildBeside(Table& table,
                                                            const std::string& new_path) {
   QV_ASSIGN_OR_RETURN(auto locked, CreateExclusive(table.env(), new_path));
-  QV_ASSIGN_OR_RETURN(auto fresh, cdx::Bag::Create(table.env(), new_path));
+  QV_ASSIGN_OR_RETURN(auto fresh, cdx::Bag::Create(table.env(), new_path, /*beside=*/true));
   for (auto& order : orders_) {
     QV_ASSIGN_OR_RETURN(auto expr, KeyExpr::Compile(table, order->KeyText(), order->ForText()));
     expr->set_key_len(order->expr().key_len());
@@ -237,7 +251,7 @@ Result<std::unique_ptr<fs::File>> CdxOrderBag::BuildBeside(Table& table,
     QV_ASSIGN_OR_RETURN(cdx::TagSpec spec, SpecFor(order->tag().info(), *expr));
     QV_RETURN_IF_ERROR(fresh->AddTag(spec, *keys));
   }
-  QV_RETURN_IF_ERROR(fresh->Flush(true));
+  QV_RETURN_IF_ERROR(fresh->SyncNow());  // the one sync the file needs before it is renamed in
   return locked;
 }
 

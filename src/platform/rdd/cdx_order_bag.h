@@ -17,7 +17,10 @@ namespace qv::rdd {
 Result<std::unique_ptr<OrderBag>> OpenCdxBag(fs::Env& env, const std::string& path, Table& table,
                                              fs::ShareMode share, bool read_only);
 // Creates an empty CDX bag at path (replacing any file) and opens it.
-Result<std::unique_ptr<OrderBag>> CreateCdxBag(fs::Env& env, const std::string& path, Table& table);
+// beside: a bag written whole before it is renamed over another; it is
+// made durable once, by its Sync(), instead of at every step.
+Result<std::unique_ptr<OrderBag>> CreateCdxBag(fs::Env& env, const std::string& path, Table& table,
+                                               bool beside = false);
 // Where a rebuild or zap writes the new bag before renaming it over the old.
 inline constexpr char kBagNewSuffix[] = ".rb-new";
 // Where a tag build beside the bag writes its sorted runs when its keys

@@ -177,7 +177,7 @@ Status ReplaceBag(WorkArea& area, const std::string& path, const OrderSpec& spec
   area.SetOrder(nullptr);
   const std::string beside = bag_path + kBagNewSuffix;
   {
-    Result<std::unique_ptr<OrderBag>> fresh = CreateCdxBag(env, beside, table);
+    Result<std::unique_ptr<OrderBag>> fresh = CreateCdxBag(env, beside, table, /*beside=*/true);
     Status built = fresh.status();
     if (built.ok()) built = (*fresh)->CreateOrder(table, spec, progress);
     if (built.ok()) built = (*fresh)->Sync();

@@ -146,8 +146,9 @@ Status Pack(Table& table) {
   QV_RETURN_IF_ERROR(SwapIn(env, FolderOf(dbf_path), pairs));  // rule (4)
   QV_RETURN_IF_ERROR(table.AdoptFiles(**result));              // rule (5)
   if (bag) QV_RETURN_IF_ERROR(bag->Adopt(std::move(bag_file)));
+  // Not synced: a list that outlives a crash names only files already
+  // renamed in, so the next open's recovery finds nothing to do but remove it.
   QV_RETURN_IF_ERROR(env.Remove(dbf_path + kPackListSuffix));
-  QV_RETURN_IF_ERROR(env.SyncDir(FolderOf(dbf_path)));
   // Other open bags are not part of the swap: each is rebuilt afterwards
   // (beside and renamed in, as every rebuild is).
   for (const auto& other : table.bags()) {

@@ -1,7 +1,5 @@
 #include "platform/runtime/date.h"
 
-#include <cstdio>
-
 namespace qv::rt {
 
 namespace {
@@ -116,9 +114,12 @@ std::string Dtoc(Date d) {
   if (d.empty()) return "  /  /  ";
   int y, m, day;
   d.Ymd(&y, &m, &day);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", m, day, y % 100);
-  return buf;
+  // Digits by hand, as in Dtos(): a conversion writes one per record.
+  const int yy = y % 100;
+  const char text[8] = {static_cast<char>('0' + m / 10),   static_cast<char>('0' + m % 10),   '/',
+                        static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10), '/',
+                        static_cast<char>('0' + yy / 10),  static_cast<char>('0' + yy % 10)};
+  return std::string(text, sizeof text);
 }
 
 Date Ctod(std::string_view text, const DateSettings& settings) {

@@ -5,6 +5,8 @@
 // mends the bag.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/fs/fault_env.h"
 #include "rdd_test_util.h"
 
@@ -52,12 +54,14 @@ std::vector<std::string> Faults(fs::Env& env) {
   return faults;
 }
 
-Status Rebuild(fs::Env& env) {
+// opened: called once the table is open, just before the rebuild.
+Status Rebuild(fs::Env& env, const std::function<void()>& opened = {}) {
   const BagOpener opener = CdxBagOpener();
   auto table = Table::Open(env, kDbf, WithBags(&opener));
   if (!table.ok()) return table.status();
   EngineSettings settings;
   WorkArea area(std::move(table).value(), "T", &settings);
+  if (opened) opened();
   Status s = OrderListRebuild(area);
   Status closed = area.Close();
   return s.ok() ? closed : s;
@@ -110,6 +114,21 @@ TEST(BagRebuildCrashTest, EveryCrashPointLeavesTheOldBagOrTheNew) {
   }
   EXPECT_GT(saw_old, 0);
   EXPECT_GT(saw_new, 0);
+}
+
+// The new bag is seen by no one until it is renamed in: one sync makes it
+// durable before the rename, one more the rename itself, however many tags
+// it holds (each sync costs milliseconds on a real disk; a company re-index
+// rebuilds dozens of bags).
+TEST(BagRebuildCrashTest, ARebuildSyncsTheNewBagOnceAndTheFolderOnce) {
+  auto target = fs::NewMemEnv();
+  ASSERT_NO_FATAL_FAILURE(MakeDamaged(*target));
+  fs::FaultEnv faulty(target.get());
+  int before = 0;
+  ASSERT_TRUE(Rebuild(faulty, [&] { before = faulty.syncs(); }).ok());
+  EXPECT_EQ(faulty.syncs() - before, 2);
+  ASSERT_TRUE(faulty.Crash().ok());  // what was synced is all the disk holds
+  EXPECT_TRUE(Faults(*target).empty());
 }
 
 // A killed rebuild leaves part or all of the new bag beside (its writer never

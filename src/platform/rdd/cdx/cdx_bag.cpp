@@ -51,9 +51,10 @@ Result<std::unique_ptr<Bag>> Bag::OpenFile(std::unique_ptr<fs::File> file,
   return bag;
 }
 
-Result<std::unique_ptr<Bag>> Bag::Create(fs::Env& env, const std::string& path) {
+Result<std::unique_ptr<Bag>> Bag::Create(fs::Env& env, const std::string& path, bool beside) {
   QV_ASSIGN_OR_RETURN(auto file, env.Open(path, fs::OpenMode::kCreate));
   std::unique_ptr<Bag> bag(new Bag(std::make_unique<Pager>(std::move(file), false, false)));
+  if (beside) bag->pager_->DeferSyncs();
   QV_RETURN_IF_ERROR(bag->WriteEmptyBag());
   QV_RETURN_IF_ERROR(bag->Flush(true));
   return bag;

@@ -43,7 +43,10 @@ class Bag {
   static Result<std::unique_ptr<Bag>> OpenFile(std::unique_ptr<fs::File> file,
                                                const BagOptions& options);
   // A new bag without tags at path, replacing any file there; open exclusively.
-  static Result<std::unique_ptr<Bag>> Create(fs::Env& env, const std::string& path);
+  // beside: a file renamed over the bag once whole, whose syncs wait for
+  // SyncNow() (see Pager::DeferSyncs).
+  static Result<std::unique_ptr<Bag>> Create(fs::Env& env, const std::string& path,
+                                             bool beside = false);
 
   const std::string& path() const { return pager_->path(); }
   Pager& pager() { return *pager_; }
@@ -72,6 +75,8 @@ class Bag {
   Status Zap();
   // Writes staged pages (and syncs when sync is set).
   Status Flush(bool sync);
+  // Writes staged pages and makes the file durable, deferred syncs or not.
+  Status SyncNow() { return pager_->SyncNow(); }
 
   // Verifies the free list and the directory; CheckTag verifies one tag
   // read as type and gives its key count.

@@ -175,8 +175,13 @@ Status Pager::Flush(bool sync) {
     QV_RETURN_IF_ERROR(file_->Truncate(end_));
     file_size_ = end_;
   }
-  if (sync) QV_RETURN_IF_ERROR(file_->Sync());
+  if (sync && !defer_syncs_) QV_RETURN_IF_ERROR(file_->Sync());
   return Status::OK();
+}
+
+Status Pager::SyncNow() {
+  QV_RETURN_IF_ERROR(Flush(false));
+  return file_->Sync();
 }
 
 void Pager::MarkUndo() {

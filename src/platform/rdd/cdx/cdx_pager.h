@@ -61,8 +61,14 @@ class Pager {
   Status WriteDirect(uint64_t offset, std::string_view data);
 
   // Writes staged pages and changed header words, the file header last so
-  // that it never points at pages not yet written; sync makes them durable.
+  // that it never points at pages not yet written; sync makes them durable
+  // (unless syncs are deferred).
   Status Flush(bool sync);
+  // For a file no one else sees yet (a bag built beside, renamed in once
+  // whole): the order of its writes matters to nobody, so Flush(true) only
+  // writes and SyncNow() makes the whole file durable once, at the end.
+  void DeferSyncs() { defer_syncs_ = true; }
+  Status SyncNow();
   // Remembers the file end and free list, to go back to them with Undo.
   void MarkUndo();
   // After a failed update: forgets staged pages, puts the free pages taken
@@ -101,6 +107,7 @@ class Pager {
   int lock_depth_ = 0;
   bool write_locked_ = false;
   bool changed_ = false;
+  bool defer_syncs_ = false;
   std::unordered_map<uint64_t, std::unique_ptr<CachedPage>> cache_;
   size_t evict_at_;  // cache size that triggers the next EvictClean
   uint64_t undo_end_ = 0;

@@ -76,7 +76,7 @@ class CdxOrderBag : public OrderBag {
   Status Check(Table& table, std::vector<std::string>* faults,
                std::vector<std::string>* notes) override;
   Status Flush() override { return options_.read_only ? Status::OK() : bag_->Flush(false); }
-  Status Sync() override { return options_.read_only ? Status::OK() : bag_->Flush(true); }
+  Status Sync() override { return options_.read_only ? Status::OK() : bag_->SyncNow(); }
   Status CreateOrder(Table& table, const OrderSpec& spec, const BuildProgress& progress) override;
   Status Rebuild(Table& table) override;
 
