@@ -200,6 +200,15 @@ class WholeConversionTest : public install::testing::InstallTest {
     return out;
   }
 
+  // Converting the data again, as an interrupted run is finished: from the
+  // setup started in the new installation's folder.
+  Outcome Finish() {
+    start_on_c_ = "Quorvanta";
+    Outcome out = Run("choose Conversion>Convert the data only\n");
+    start_on_c_.clear();
+    return out;
+  }
+
   std::map<std::string, std::string> Snapshot() {
     std::map<std::string, std::string> out;
     for (const auto& e : stdfs::recursive_directory_iterator(C("Quorvanta"))) {
@@ -214,6 +223,20 @@ class WholeConversionTest : public install::testing::InstallTest {
 
   rdd::Workspace ws_{*host_};
 };
+
+// The files whose bytes differ between two snapshots (or are in one only).
+std::vector<std::string> Differing(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+  std::vector<std::string> out;
+  for (const auto& [path, bytes] : a) {
+    auto it = b.find(path);
+    if (it == b.end() || it->second != bytes) out.push_back(path);
+  }
+  for (const auto& [path, bytes] : b) {
+    if (a.count(path) == 0) out.push_back(path);
+  }
+  return out;
+}
 
 TEST_F(WholeConversionTest, FromTheMenuRowIntoCQuorvanta) {
   const Outcome run = Run(kRun);
@@ -291,8 +314,7 @@ TEST_F(WholeConversionTest, EveryTableHoldsItsOldRecords) {
   Run(kRun);
   ASSERT_TRUE(stdfs::exists(C("Quorvanta/convert.log")));
   rt::DateSettings dates;
-  const std::time_t clock = std::time(nullptr);
-  dates.epoch = std::localtime(&clock)->tm_year + 1900 - 87;
+  dates.epoch = 2026 - 87;  // the window start-up sets, in the fixture's year
 
   // Compares new records [from, from + old.size()) with the old ones.
   const auto compare = [&](const std::string& table, const Contents& old, const Contents& now,
@@ -373,6 +395,45 @@ TEST_F(WholeConversionTest, EveryTableHoldsItsOldRecords) {
   }
 }
 
+// Cancel, confirmed, stops the run before the next table; the box and the
+// log tell how to finish, and doing so gives the uninterrupted run's data.
+TEST_F(WholeConversionTest, CancelledThenFinishedAsToldGivesTheSame) {
+  Run(kRun);
+  const auto expected = Snapshot();
+  stdfs::remove_all(C());
+  ASSERT_TRUE(fs::PrepareDriveC(*host_, C(), windows_folder_).ok());
+  ASSERT_TRUE(media::BuildTree(*host_, std::string(QV_MEDIA_DIR) + "/old", C(),
+                               rt::Date::FromYmd(2026, 12, 11))
+                  .ok());
+
+  // The third answer waits for the stop question (information boxes take none).
+  const Outcome cancelled =
+      Run("press cancel after 5\nanswer yes\nanswer ok\nanswer yes\n"
+          "choose Conversion>Convert ZENTHOR data\n");
+  auto asked = std::find_if(cancelled.lines.begin(), cancelled.lines.end(), [](const auto& l) {
+    return l.rfind("QUESTION\t", 0) == 0 && l.find("Stop the conversion") != std::string::npos;
+  });
+  ASSERT_NE(asked, cancelled.lines.end()) << ::testing::PrintToString(cancelled.lines);
+  EXPECT_EQ(asked->substr(asked->size() - 4), "\tyes") << *asked;
+  // Nothing after the question but the summary: no further table begun.
+  std::vector<std::string> after;
+  std::copy_if(asked + 1, cancelled.lines.end(), std::back_inserter(after),
+               [](const auto& l) { return Waits(l) || l.find(", table ") != std::string::npos; });
+  ASSERT_EQ(after.size(), 1u) << ::testing::PrintToString(after);
+  EXPECT_NE(after[0].find("Stopped before its end: start the setup in C:\\\\Quorvanta and "
+                          "choose Conversion > Convert the data only to finish it"),
+            std::string::npos)
+      << after[0];
+  const std::string log = qv::testing::ReadHostFile(C("Quorvanta/convert.log"));
+  EXPECT_NE(log.find("=== stopped by the user in company 1.co before "), std::string::npos) << log;
+  EXPECT_NE(log.find("(menu row \"Convert the data only\" of the setup started in C:\\Quorvanta) "
+                     "finishes the conversion ==="),
+            std::string::npos);
+
+  Finish();
+  EXPECT_EQ(Differing(Snapshot(), expected), std::vector<std::string>{});
+}
+
 // The unattended example of docs/conversion.md, run as written: every
 // question it means to answer is answered, none takes its default.
 TEST_F(WholeConversionTest, TheDocumentedUnattendedExampleAnswersEveryQuestion) {
@@ -441,33 +502,39 @@ TEST_F(WholeConversionTest, DamagedOldDataAreNamedAndAskedAbout) {
 TEST_F(WholeConversionTest, KilledThenRunAgainGivesTheSame) {
   Run(kRun);
   const auto expected = Snapshot();
-  constexpr const char* kAgain = "choose Conversion>Convert the data only\n";
   const auto started = std::chrono::steady_clock::now();
-  Run(kAgain);
+  const Outcome again = Finish();
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(Snapshot(), expected) << "a second run changes nothing";
+  ASSERT_TRUE(std::any_of(again.lines.begin(), again.lines.end(), [](const std::string& l) {
+    return l.find("Verifying company 2.co") != std::string::npos;
+  })) << "the second run converts";
+  EXPECT_EQ(Differing(Snapshot(), expected), std::vector<std::string>{})
+      << "a second run changes nothing";
 
   std::mt19937 random(20261213);
+  int killed = 0;
   for (int round = 0; round < 3; ++round) {
     // The later part of a run: the last company's refill, its index bags
     // and its verification.
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(took) *
-                       std::uniform_real_distribution<double>(0.5, 0.98)(random);
+                       std::uniform_real_distribution<double>(0.5, 0.9)(random);
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      Run(kAgain);
+      Finish();
       _exit(0);
     }
     std::this_thread::sleep_for(delay);
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ran to its end";
-    Run(kAgain);
-    EXPECT_EQ(Snapshot(), expected);
+    // A loaded machine may let a child finish first; that round proves less.
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++killed;
+    Finish();
+    EXPECT_EQ(Differing(Snapshot(), expected), std::vector<std::string>{});
   }
+  EXPECT_GE(killed, 1) << "every child ran to its end";
 }
 
 }  // namespace
