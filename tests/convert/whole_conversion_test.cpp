@@ -254,6 +254,13 @@ TEST_F(WholeConversionTest, FromTheMenuRowIntoCQuorvanta) {
   ASSERT_EQ(waiting.size(), 1u) << ::testing::PrintToString(waiting);
   EXPECT_NE(waiting[0].find("2 company(ies)"), std::string::npos) << waiting[0];
 
+  // The progress window counts the records done across tables.
+  auto counted = std::find_if(run.lines.rbegin(), run.lines.rend(), [](const std::string& l) {
+    return l.find("\tRecords ") != std::string::npos;
+  });
+  ASSERT_NE(counted, run.lines.rend());
+  EXPECT_EQ(counted->find("\tRecords 0 of"), std::string::npos) << *counted;
+
   // The log's verification and the summary agree: no problem, or as many
   // as the summary counts.
   const size_t end = log.rfind("=== end of run");
