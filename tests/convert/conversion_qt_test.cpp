@@ -1,13 +1,14 @@
 // The whole conversion through the Qt front end, offscreen, as a user starts
 // it from the menu on the sample data: every dialog that waits for a click
 // is counted and answered as a user would (its default button). Screenshots
-// in the build folder: conversion_progress.png while it runs,
+// in the build folder: conversion_before.png, conversion_progress.png while it runs,
 // conversion_summary.png, conversion_after.png.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -83,7 +84,10 @@ TEST(ConversionQt, WaitsOnlyWhereAUserExpectsTo) {
   });
   std::string title;
   std::vector<std::string> left_over;
+  QImage before, after;
   QTimer::singleShot(50, [&] {
+    gui::testing::SaveScreen("conversion_before");
+    before = gui.main_frame()->grab().toImage();
     poll.start(20);
     for (QAction* a : gui.main_frame()->findChildren<QAction*>()) {
       if (QString(a->text()).remove('&') == "Convert ZENTHOR data") a->trigger();
@@ -96,6 +100,7 @@ TEST(ConversionQt, WaitsOnlyWhereAUserExpectsTo) {
         left_over.push_back(w->windowTitle().toStdString());
     }
     gui::testing::SaveScreen("conversion_after");
+    after = gui.main_frame()->grab().toImage();
     gui.main_frame()->close();
   });
   app::RunWithWindows(session, win_fs, gui);
@@ -115,6 +120,7 @@ TEST(ConversionQt, WaitsOnlyWhereAUserExpectsTo) {
   // The run's windows are gone and the title is the program's again.
   EXPECT_EQ(left_over, std::vector<std::string>{});
   EXPECT_EQ(title, "  Install    Quorvanta Scheduler");
+  EXPECT_TRUE(after == before) << "the main window looks as it did before the run";
   EXPECT_TRUE(std::filesystem::exists(dir.Sub("c/Quorvanta/2.co/inv.cdx")));
   EXPECT_TRUE(progress_shot);
 }
