@@ -91,10 +91,11 @@ void Summary(tables::Context& ctx, const RunState& state) {
                            std::to_string(run.records) + " record(s) converted.";
   std::string second;
   if (run.cancelled) {
-    second =
-        "Stopped before its end: Conversion > Convert the data only finishes it (the "
-        "conversion log " +
-        state.log_name + " says where it stopped).";
+    // The menu row works on the installation the setup is started in.
+    const std::string root = state.log_name.substr(0, state.log_name.rfind('\\'));
+    second = "Stopped before its end: start the setup in " + root +
+             " and choose Conversion > Convert the data only to finish it (the conversion log " +
+             state.log_name + " says where it stopped).";
   } else if (run.problems == 0) {
     second = "Every table and index was verified.";
   } else {

@@ -102,6 +102,9 @@ bool ConvertDbf(tables::Context& ctx, RunState& state, const ConvertDbfArgs& arg
       return AskAboutWrite(ctx, target);
     };
     report = ConvertTable(ws, *source_host, *target_host, options, source, target);
+    // The counter comes every hundred records: the table's whole count is
+    // done, so that the run's total and its estimate include the rest.
+    if (progress != nullptr) progress->Records(report.read);
   }
   log->Table(report);
   return true;

@@ -26,7 +26,8 @@ void Header(ConversionLog& log, const FinalizeArgs& args, const std::string& sta
            " ===");
   log.Line(
       "A run that was interrupted is finished by running the conversion of the data "
-      "again (menu row \"Convert the data only\"); the install is not repeated.");
+      "again (menu row \"Convert the data only\" of the setup started in " +
+      root + "); the install is not repeated.");
 }
 
 }  // namespace
@@ -125,8 +126,9 @@ bool Finalize(tables::Context& ctx, RunState& state, const FinalizeArgs& args) {
   ListCompanies(ctx, log, args.drive, long_root, converted);
   if (!stopped.empty()) {
     log.Line("=== stopped by the user " + stopped +
-             "; converting the data again (menu row "
-             "\"Convert the data only\") finishes the conversion ===");
+             "; converting the data again (menu row \"Convert the data only\" of the setup "
+             "started in " +
+             long_root + ") finishes the conversion ===");
   }
   log.Line("=== end of run " + Now(ctx) + ": " + std::to_string(done) + " company(ies), " +
            std::to_string(log.tables()) + " table(s), " + std::to_string(log.records()) +

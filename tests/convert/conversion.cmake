@@ -22,3 +22,12 @@ qv_test(qv_convert_whole_test
   SOURCES whole_conversion_test.cpp ../install/install_fixture.cpp
   DEPS qv_app qv_install qv_mkmedia)
 target_compile_definitions(qv_convert_whole_test PRIVATE QV_MEDIA_DIR="${PROJECT_SOURCE_DIR}/media")
+
+# The same run through the Qt front end, offscreen, counting the dialogs
+# that wait for a click.
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+qv_test(qv_convert_qt_test
+  SOURCES conversion_qt_test.cpp ../platform/gui/qt/lsan_suppressions.cpp
+  DEPS qv_app qv_mkmedia Qt6::Widgets Qt6::Test)
+target_compile_definitions(qv_convert_qt_test PRIVATE QV_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+  QV_MEDIA_DIR="${PROJECT_SOURCE_DIR}/media")

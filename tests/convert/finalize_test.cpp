@@ -91,7 +91,8 @@ class FinalizeTest : public ::testing::Test {
          {bag("inv", "inv", "in_keyd"), bag("inv", "invd", "upper(in_desc)"),
           bag("inv", "invcons", "in_keyd", "in_consign=\"Y\""), bag("inven", "inven", "inven_keyd"),
           bag("inven", "invendt", "STR(QTY,4)"), bag("costctr", "costctr", "CC_CODE+FIELD(2)"),
-          bag("glm", "glm", "msacct"), Row{{S("terms"), S("terms"), S("terms"), S("N"), S("N")}}});
+          bag("glm", "glm", "msacct"), bag("credcrd", "credcrd", "vendorname"),
+          Row{{S("terms"), S("terms"), S("terms"), S("N"), S("N")}}});
   }
 
   void MakeCompany(const std::string& co) {
@@ -156,6 +157,24 @@ class FinalizeTest : public ::testing::Test {
     Make(New(n + "report.dbf"), {{"RPT", 'C', 8}});
     tt::MakeBag(w_, co + "\\report", co + "\\report", "RPT");
     Make(Old(n + "report.dbf"), {{"RPT", 'C', 8}}, {Row{{S("OLD")}}});
+    // A table whose file is named in upper case, beside bags left by an
+    // older runtime: its own bag in lower case (stale: built over no
+    // records) and another bag that merely begins like it.
+    const std::vector<rdd::FieldSpec> credcrd = {{"VENDORNAME", 'C', 12}};
+    Make(New(n + "CREDCRD.dbf"), credcrd);
+    Make(Old(n + "credcrd.dbf"), credcrd, {Row{{S("Visa")}}, Row{{S("Amex")}}});
+    for (const char* stale : {"credcrd.cdx", "credcrdx.cdx"}) {
+      rdd::TableOpenOptions options;
+      options.exclusive = true;
+      auto table = rdd::Table::Open(*env_, New(n + "CREDCRD.dbf"), options);
+      ASSERT_TRUE(table.ok());
+      auto bag = rdd::CreateCdxBag(*env_, New(n + stale), **table);
+      ASSERT_TRUE(bag.ok());
+      rdd::OrderSpec spec;
+      spec.name = "CREDCRD";
+      spec.key_text = "VENDORNAME";
+      ASSERT_TRUE((*bag)->CreateOrder(**table, spec, nullptr).ok());
+    }
     std::ofstream(Old(n + "invoice.prn")) << "print file of " << co;
   }
 
@@ -297,6 +316,15 @@ TEST_F(FinalizeTest, EveryRuleOfTheCompanyPass) {
       EXPECT_EQ(BagFaults(New(std::string(co) + "/" + table + ".dbf"), bags),
                 std::vector<std::string>{});
     }
+  }
+  // The upper-case table's own bag is named as its file is, and the stale
+  // copy in lower case is gone; the other bag stays.
+  for (const char* co : {"1.co/", "2.co/"}) {
+    SCOPED_TRACE(co);
+    EXPECT_TRUE(stdfs::exists(New(co + std::string("CREDCRD.cdx"))));
+    EXPECT_FALSE(stdfs::exists(New(co + std::string("credcrd.cdx"))));
+    EXPECT_TRUE(stdfs::exists(New(co + std::string("credcrdx.cdx"))));
+    EXPECT_EQ(BagFaults(New(co + std::string("CREDCRD.dbf")), {}), std::vector<std::string>{});
   }
   EXPECT_EQ(KeyOf(New("1.co/costctr.dbf")), "CC_CODE+CC_DESC");
   EXPECT_EQ(w_.Transcript("ERROR"), std::vector<std::string>{});

@@ -15,11 +15,13 @@
 #include <random>
 #include <thread>
 
+#include "convert/field_convert.h"
 #include "install/install_fixture.h"
 #include "media_tree.h"
 #include "platform/fs/drive_map.h"
 #include "platform/rdd/cdx_order_bag.h"
 #include "platform/rdd/check.h"
+#include "platform/rdd/field_codec.h"
 #include "platform/rdd/orders.h"
 #include "platform/rdd/table.h"
 #include "platform/rdd/workspace.h"
@@ -42,6 +44,48 @@ bool Waits(const std::string& line) {
     if (line.rfind(event, 0) == 0) return true;
   }
   return false;
+}
+
+// A stored value as text a comparison can rely on: text without trailing
+// blanks, cut to the field (memos whole); numbers at the field's decimals.
+std::string Canonical(const rt::Value& v, const rdd::FieldInfo& f) {
+  switch (KindOf(f.type)) {
+    case FieldKind::kText: {
+      std::string text = v.IsString() ? v.str() : "?";
+      if (f.type != rdd::FieldType::kMemo && text.size() > f.length) text.resize(f.length);
+      return Trim(text);
+    }
+    case FieldKind::kNumber: {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(f.decimals),
+                    v.IsNumber() ? v.num() : -1e99);
+      return buffer;
+    }
+    case FieldKind::kLogical:
+      return v.IsLogical() ? (v.logical() ? "T" : "F") : "?";
+    case FieldKind::kDate:
+      return v.IsDate() ? v.date().Dtos() : "?";
+  }
+  return "?";
+}
+
+// Fields the run sets after the refill, so that they differ from the old
+// values on purpose: translated codes, derived display fields, rewritten
+// consignment keys, the company's reset periods, the INCOME line's account.
+bool ChangedAfterRefill(const std::string& table, const std::string& field) {
+  static const std::map<std::string, std::vector<std::string>> kChanged = {
+      {"GLM", {"MSTYPE", "MSCAT", "MSBOTH"}},
+      {"SM", {"SMBOTH"}},
+      {"COSTCTR", {"CC_BOTH"}},
+      {"TYPES", {"TYPEBOTH"}},
+      {"INV", {"IN_SHORT", "IN_KEYD"}},
+      {"INVEN", {"INVEN_KEYD"}},
+      {"COMPANY", {"MSSTATY", "MSINVOY"}},
+      {"GLFORM", {"GLACCT"}}};
+  if (table.rfind("CKJ", 0) == 0) return field == "TYPE";
+  auto it = kChanged.find(table);
+  return it != kChanged.end() &&
+         std::find(it->second.begin(), it->second.end(), field) != it->second.end();
 }
 
 class WholeConversionTest : public install::testing::InstallTest {
@@ -83,7 +127,10 @@ class WholeConversionTest : public install::testing::InstallTest {
 
   // The table's file in the company folder (any case); "" when none.
   std::string TableFile(const std::string& co, const std::string& upper_base) {
-    for (const auto& e : stdfs::directory_iterator(C("Quorvanta/" + co))) {
+    return FileIn(C("Quorvanta/" + co), upper_base);
+  }
+  static std::string FileIn(const std::string& dir, const std::string& upper_base) {
+    for (const auto& e : stdfs::directory_iterator(dir)) {
       const std::string name = e.path().filename().string();
       if (Upper(name) == upper_base + ".DBF") return e.path().string();
     }
@@ -111,6 +158,57 @@ class WholeConversionTest : public install::testing::InstallTest {
     return faults;
   }
 
+  // A table's fields and live records (record-number order, deleted ones
+  // left out, memo text read), as the conversion reads an old table.
+  struct Contents {
+    std::vector<rdd::FieldInfo> fields;
+    std::vector<std::vector<rt::Value>> records;
+    size_t Field(const std::string& name) const {
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].name == name) return i;
+      }
+      ADD_FAILURE() << "no field " << name;
+      return 0;
+    }
+  };
+  Contents Live(const std::string& path) {
+    Contents out;
+    rdd::TableOpenOptions plain;
+    plain.read_only = true;
+    auto open = rdd::Table::Open(*host_, path, plain);
+    EXPECT_TRUE(open.ok()) << path;
+    if (!open.ok()) return out;
+    rdd::Table& table = **open;
+    out.fields = table.fields();
+    auto counted = table.RecordCount();
+    const uint32_t count = counted.ok() ? *counted : 0;
+    for (uint32_t recno = 1; recno <= count; ++recno) {
+      auto image = table.ReadRecord(recno);
+      EXPECT_TRUE(image.ok()) << path << " " << recno;
+      if (!image.ok() || image->front() == '*') continue;
+      auto& record = out.records.emplace_back();
+      for (const rdd::FieldInfo& f : out.fields) {
+        if (f.type != rdd::FieldType::kMemo) {
+          record.push_back(rdd::DecodeField(f, image->data()));
+          continue;
+        }
+        auto memo = table.ReadMemo(f, *image);
+        record.push_back(rt::Value(memo.ok() ? *memo : std::string()));
+      }
+    }
+    EXPECT_TRUE(table.Close().ok());
+    return out;
+  }
+
+  // Converting the data again, as an interrupted run is finished: from the
+  // setup started in the new installation's folder.
+  Outcome Finish() {
+    start_on_c_ = "Quorvanta";
+    Outcome out = Run("choose Conversion>Convert the data only\n");
+    start_on_c_.clear();
+    return out;
+  }
+
   std::map<std::string, std::string> Snapshot() {
     std::map<std::string, std::string> out;
     for (const auto& e : stdfs::recursive_directory_iterator(C("Quorvanta"))) {
@@ -125,6 +223,20 @@ class WholeConversionTest : public install::testing::InstallTest {
 
   rdd::Workspace ws_{*host_};
 };
+
+// The files whose bytes differ between two snapshots (or are in one only).
+std::vector<std::string> Differing(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+  std::vector<std::string> out;
+  for (const auto& [path, bytes] : a) {
+    auto it = b.find(path);
+    if (it == b.end() || it->second != bytes) out.push_back(path);
+  }
+  for (const auto& [path, bytes] : b) {
+    if (a.count(path) == 0) out.push_back(path);
+  }
+  return out;
+}
 
 TEST_F(WholeConversionTest, FromTheMenuRowIntoCQuorvanta) {
   const Outcome run = Run(kRun);
@@ -141,6 +253,13 @@ TEST_F(WholeConversionTest, FromTheMenuRowIntoCQuorvanta) {
   std::copy_if(install_end + 1, run.lines.end(), std::back_inserter(waiting), Waits);
   ASSERT_EQ(waiting.size(), 1u) << ::testing::PrintToString(waiting);
   EXPECT_NE(waiting[0].find("2 company(ies)"), std::string::npos) << waiting[0];
+
+  // The progress window counts the records done across tables.
+  auto counted = std::find_if(run.lines.rbegin(), run.lines.rend(), [](const std::string& l) {
+    return l.find("\tRecords ") != std::string::npos;
+  });
+  ASSERT_NE(counted, run.lines.rend());
+  EXPECT_EQ(counted->find("\tRecords 0 of"), std::string::npos) << *counted;
 
   // The log's verification and the summary agree: no problem, or as many
   // as the summary counts.
@@ -193,6 +312,133 @@ TEST_F(WholeConversionTest, FromTheMenuRowIntoCQuorvanta) {
     return m.find("already loaded") != std::string::npos;
   }));
   EXPECT_EQ(qv::testing::ReadHostFile(C("Quorvanta/convert.log")), before);
+}
+
+// Every converted table holds its old table's live records, field by field
+// as the conversion matrix carries them, apart from what the run changes on
+// purpose afterwards (ChangedAfterRefill and the tables handled below).
+TEST_F(WholeConversionTest, EveryTableHoldsItsOldRecords) {
+  Run(kRun);
+  ASSERT_TRUE(stdfs::exists(C("Quorvanta/convert.log")));
+  rt::DateSettings dates;
+  dates.epoch = 2026 - 87;  // the window start-up sets, in the fixture's year
+
+  // Compares new records [from, from + old.size()) with the old ones.
+  const auto compare = [&](const std::string& table, const Contents& old, const Contents& now,
+                           size_t from) {
+    ASSERT_GE(now.records.size(), from + old.records.size()) << table;
+    size_t compared = 0;
+    for (size_t t = 0; t < now.fields.size(); ++t) {
+      const rdd::FieldInfo& to = now.fields[t];
+      if (ChangedAfterRefill(table, to.name)) continue;
+      for (size_t s = 0; s < old.fields.size(); ++s) {
+        if (old.fields[s].name != to.name) continue;
+        ++compared;
+        for (size_t r = 0; r < old.records.size(); ++r) {
+          Issue issue = Issue::kNone;
+          const rt::Value expected =
+              ConvertValue(old.records[r][s], old.fields[s], KindOf(to.type), dates, &issue);
+          EXPECT_EQ(Canonical(now.records[from + r][t], to), Canonical(expected, to))
+              << table << " record " << from + r + 1 << " field " << to.name;
+        }
+        break;
+      }
+    }
+    EXPECT_GT(compared, 0u) << table << ": no field in common";
+  };
+
+  // terms: each company's pass deletes the first line naming MAXIMUM.
+  {
+    Contents old = Live(FileIn(C("ZENTHOR"), "TERMS"));
+    const size_t terms = old.Field("TERMS");
+    for (int pass = 0; pass < 2; ++pass) {
+      auto maximum = std::find_if(old.records.begin(), old.records.end(), [&](const auto& r) {
+        return Upper(r[terms].str()).find("MAXIMUM") != std::string::npos;
+      });
+      if (maximum != old.records.end()) old.records.erase(maximum);
+    }
+    const Contents now = Live(FileIn(C("Quorvanta"), "TERMS"));
+    EXPECT_EQ(now.records.size(), old.records.size());
+    compare("TERMS", old, now, 0);
+  }
+
+  for (const char* co : {"1.co", "2.co"}) {
+    SCOPED_TRACE(co);
+    int tables = 0;
+    for (const auto& e : stdfs::directory_iterator(C("Quorvanta/" + std::string(co)))) {
+      const std::string name = e.path().filename().string();
+      const std::string table = Upper(e.path().stem().string());
+      if (Upper(e.path().extension().string()) != ".DBF" || table.find("CKJ_") == 0) continue;
+      const std::string old_file = FileIn(C("ZENTHOR/" + std::string(co)), table);
+      if (old_file.empty()) continue;
+      SCOPED_TRACE(name);
+      ++tables;
+      Contents old = Live(old_file);
+      const Contents now = Live(e.path().string());
+      if (table == "PRJ") {  // emptied: projects do not carry over
+        EXPECT_TRUE(now.records.empty());
+      } else if (table == "REPORT") {  // the new generation's report template
+        const Contents templ = Live(C("Quorvanta/report.dbf"));
+        EXPECT_EQ(now.records.size(), templ.records.size());
+        compare(table, templ, now, 0);
+      } else if (table == "GLFORM") {
+        // Loses its first INCOME line, gains the template's lines from the
+        // first one holding "Total:".
+        const size_t gl_name = old.Field("GLNAME");
+        auto income = std::find_if(old.records.begin(), old.records.end(), [&](const auto& r) {
+          return Trim(r[gl_name].str()).rfind("INCOME", 0) == 0;
+        });
+        if (income != old.records.end()) old.records.erase(income);
+        compare(table, old, now, 0);
+        EXPECT_GT(now.records.size(), old.records.size()) << "the template's lines follow";
+      } else {
+        // A seed record comes first in these three.
+        const bool seeded = table == "GLM" || table == "TYPES" || name.rfind("CREDCRD.DBF", 0) == 0;
+        EXPECT_EQ(now.records.size(), old.records.size() + (seeded ? 1 : 0));
+        compare(table, old, now, seeded ? 1 : 0);
+      }
+    }
+    EXPECT_GE(tables, 15);
+  }
+}
+
+// Cancel, confirmed, stops the run before the next table; the box and the
+// log tell how to finish, and doing so gives the uninterrupted run's data.
+TEST_F(WholeConversionTest, CancelledThenFinishedAsToldGivesTheSame) {
+  Run(kRun);
+  const auto expected = Snapshot();
+  stdfs::remove_all(C());
+  ASSERT_TRUE(fs::PrepareDriveC(*host_, C(), windows_folder_).ok());
+  ASSERT_TRUE(media::BuildTree(*host_, std::string(QV_MEDIA_DIR) + "/old", C(),
+                               rt::Date::FromYmd(2026, 12, 11))
+                  .ok());
+
+  // The third answer waits for the stop question (information boxes take none).
+  const Outcome cancelled =
+      Run("press cancel after 5\nanswer yes\nanswer ok\nanswer yes\n"
+          "choose Conversion>Convert ZENTHOR data\n");
+  auto asked = std::find_if(cancelled.lines.begin(), cancelled.lines.end(), [](const auto& l) {
+    return l.rfind("QUESTION\t", 0) == 0 && l.find("Stop the conversion") != std::string::npos;
+  });
+  ASSERT_NE(asked, cancelled.lines.end()) << ::testing::PrintToString(cancelled.lines);
+  EXPECT_EQ(asked->substr(asked->size() - 4), "\tyes") << *asked;
+  // Nothing after the question but the summary: no further table begun.
+  std::vector<std::string> after;
+  std::copy_if(asked + 1, cancelled.lines.end(), std::back_inserter(after),
+               [](const auto& l) { return Waits(l) || l.find(", table ") != std::string::npos; });
+  ASSERT_EQ(after.size(), 1u) << ::testing::PrintToString(after);
+  EXPECT_NE(after[0].find("Stopped before its end: start the setup in C:\\\\Quorvanta and "
+                          "choose Conversion > Convert the data only to finish it"),
+            std::string::npos)
+      << after[0];
+  const std::string log = qv::testing::ReadHostFile(C("Quorvanta/convert.log"));
+  EXPECT_NE(log.find("=== stopped by the user in company 1.co before "), std::string::npos) << log;
+  EXPECT_NE(log.find("(menu row \"Convert the data only\" of the setup started in C:\\Quorvanta) "
+                     "finishes the conversion ==="),
+            std::string::npos);
+
+  Finish();
+  EXPECT_EQ(Differing(Snapshot(), expected), std::vector<std::string>{});
 }
 
 // The unattended example of docs/conversion.md, run as written: every
@@ -263,33 +509,39 @@ TEST_F(WholeConversionTest, DamagedOldDataAreNamedAndAskedAbout) {
 TEST_F(WholeConversionTest, KilledThenRunAgainGivesTheSame) {
   Run(kRun);
   const auto expected = Snapshot();
-  constexpr const char* kAgain = "choose Conversion>Convert the data only\n";
   const auto started = std::chrono::steady_clock::now();
-  Run(kAgain);
+  const Outcome again = Finish();
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(Snapshot(), expected) << "a second run changes nothing";
+  ASSERT_TRUE(std::any_of(again.lines.begin(), again.lines.end(), [](const std::string& l) {
+    return l.find("Verifying company 2.co") != std::string::npos;
+  })) << "the second run converts";
+  EXPECT_EQ(Differing(Snapshot(), expected), std::vector<std::string>{})
+      << "a second run changes nothing";
 
   std::mt19937 random(20261213);
+  int killed = 0;
   for (int round = 0; round < 3; ++round) {
     // The later part of a run: the last company's refill, its index bags
     // and its verification.
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(took) *
-                       std::uniform_real_distribution<double>(0.5, 0.98)(random);
+                       std::uniform_real_distribution<double>(0.5, 0.9)(random);
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      Run(kAgain);
+      Finish();
       _exit(0);
     }
     std::this_thread::sleep_for(delay);
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ran to its end";
-    Run(kAgain);
-    EXPECT_EQ(Snapshot(), expected);
+    // A loaded machine may let a child finish first; that round proves less.
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++killed;
+    Finish();
+    EXPECT_EQ(Differing(Snapshot(), expected), std::vector<std::string>{});
   }
+  EXPECT_GE(killed, 1) << "every child ran to its end";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/rdd/orders.h"
 
+#include <vector>
+
 #include "platform/rdd/cdx_order_bag.h"
 #include "platform/rdd/pack.h"
 #include "platform/runtime/text.h"
@@ -36,6 +38,23 @@ Result<bool> ReleaseBag(Table& table, const std::string& path) {
     return structural;
   }
   return false;
+}
+
+// Files named as the table's own bag in another case are stale copies of it
+// (from a runtime or a release that wrote the name in another case): a
+// case-sensitive reader looking for the bag under that name would find one
+// that no longer fits the table. Only case variants of bag_path's own name
+// go; every other bag of the folder stays.
+Status RemoveCaseVariants(fs::Env& env, const std::string& bag_path) {
+  const std::string folder = FolderOf(bag_path);
+  const std::string name = bag_path.substr(bag_path.find_last_of('/') + 1);
+  QV_ASSIGN_OR_RETURN(std::vector<fs::DirEntry> entries, env.List(folder));
+  for (const fs::DirEntry& e : entries) {
+    if (e.name != name && rt::Upper(e.name) == rt::Upper(name)) {
+      QV_RETURN_IF_ERROR(env.Remove(folder + "/" + e.name));
+    }
+  }
+  return Status::OK();
 }
 
 }  // namespace
@@ -189,6 +208,7 @@ Status ReplaceBag(WorkArea& area, const std::string& path, const OrderSpec& spec
     QV_RETURN_IF_ERROR(ReleaseBag(table, bag_path).status());
     // The commit point: from here the new bag is the bag.
     QV_RETURN_IF_ERROR(env.Rename(beside, bag_path));
+    if (own_bag) QV_RETURN_IF_ERROR(RemoveCaseVariants(env, bag_path));
     QV_RETURN_IF_ERROR(env.SyncDir(FolderOf(bag_path)));
   }
   QV_ASSIGN_OR_RETURN(auto bag, OpenCdxBag(env, bag_path, table, fs::ShareMode::kExclusive, false));

@@ -35,7 +35,8 @@ Status OrderCreate(WorkArea& area, const std::string& bag_path, const OrderSpec&
 // controlling. The new bag is written beside the old and renamed over it
 // only when complete, so a crash or a stopped build leaves the bag as it
 // was. A bag named after the table becomes its structural bag, named as the
-// table's file is. Cancelled when progress stopped the build.
+// table's file is; a file of that name in another case beside it (a stale
+// copy) is removed. Cancelled when progress stopped the build.
 // REQUIRES: area's table open exclusively.
 Status ReplaceBag(WorkArea& area, const std::string& bag_path, const OrderSpec& spec,
                   const BuildProgress& progress);
