@@ -7,6 +7,12 @@ function(qv_warnings target)
   # -O2 that cannot happen (a known false positive of that release).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict)
+    # A unity build includes the sources into one file; g++ then takes a
+    # class that holds a type of a source's anonymous namespace for one
+    # declared in a header.
+    if(CMAKE_UNITY_BUILD)
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

@@ -5,8 +5,9 @@ Most of a clang-tidy run is parsing the headers a file includes (the standard
 library, GoogleTest), not checking the file itself. So the sources of each
 build target are checked together, as one translation unit that includes them
 all, and the headers are parsed once per target instead of once per file. A
-target whose files do not compile together (two files defining the same name
-in an anonymous namespace, say) is checked file by file, as before.
+unity build's entries (CMAKE_UNITY_BUILD) stand for the files they include.
+A target whose files do not compile together (two files defining the same
+name in an anonymous namespace, say) is checked file by file, and named.
 
 Qt's overrides keep Qt's names, so the Qt front end's own folder is left out.
 
@@ -48,35 +49,51 @@ def target_of(entry):
     return (entry["directory"], match.group(1) if match else out), args
 
 
+UNITY_INCLUDE = re.compile(r'^#include "(.*)"$', re.M)
+
+
+def sources_of(path):
+    """The files an entry compiles: a unity source's includes, or itself."""
+    if "/Unity/unity_" not in path:
+        return [path]
+    with open(path) as f:
+        return [os.path.realpath(p) for p in UNITY_INCLUDE.findall(f.read())]
+
+
 def groups_of(build):
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
     groups = {}
     for entry in entries:
-        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-        if not CHECKED.match(path):
+        source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        files = [path for path in sources_of(source) if CHECKED.match(path)]
+        if not files:
             continue
         key, args = target_of(entry)
-        group = groups.setdefault(key, {"directory": entry["directory"], "args": args, "files": []})
-        group["files"].append(path)
+        group = groups.setdefault(key, {"directory": entry["directory"], "args": args,
+                                        "source": source, "files": []})
+        group["files"].extend(files)
     return list(groups.values())
 
 
-def unity_entry(build, index, group):
-    """A compile database entry for one file that includes the group's files."""
-    folder = os.path.join(build, "tidy-unity")
-    source = os.path.join(folder, "group%03d.cpp" % index)
-    with open(source, "w") as f:
-        f.write("".join('#include "%s"\n' % path for path in group["files"]))
+def entry_for(group, source):
+    """The group's compile command, compiling source instead, with no output."""
     args = list(group["args"])
-    # The group's first file stands for all: replace it and drop the output.
     for i, arg in enumerate(args):
-        if os.path.realpath(os.path.join(group["directory"], arg)) == group["files"][0]:
+        if os.path.realpath(os.path.join(group["directory"], arg)) == group["source"]:
             args[i] = source
     if "-o" in args:
         i = args.index("-o")
         del args[i:i + 2]
     return {"directory": group["directory"], "file": source, "arguments": args}
+
+
+def unity_entry(build, index, group):
+    """A compile database entry for one file that includes the group's files."""
+    source = os.path.join(build, "tidy-unity", "group%03d.cpp" % index)
+    with open(source, "w") as f:
+        f.write("".join('#include "%s"\n' % path for path in group["files"]))
+    return entry_for(group, source)
 
 
 def run(tidy, database, path):
@@ -87,13 +104,19 @@ def run(tidy, database, path):
     return proc.returncode, proc.stdout
 
 
-def check_group(tidy, build, unity_db, group, source):
-    status, output = run(tidy, unity_db, source)
+def check_group(tidy, build, index, group, source):
+    folder = os.path.join(build, "tidy-unity")
+    status, output = run(tidy, folder, source)
     if not any(COMPILE_ERROR.search(line) for line in output.splitlines()):
-        return status, output, 0
-    # The files do not compile as one: check them one by one.
-    results = [run(tidy, build, path) for path in group["files"]]
-    return (max(s for s, _ in results), "".join(o for _, o in results), len(group["files"]))
+        return status, output, []
+    # The files do not compile as one: check them one by one, each with its
+    # target's command (a unity build's database lists no file alone).
+    folder = os.path.join(folder, "alone%03d" % index)
+    os.makedirs(folder)
+    with open(os.path.join(folder, "compile_commands.json"), "w") as f:
+        json.dump([entry_for(group, path) for path in group["files"]], f)
+    results = [run(tidy, folder, path) for path in group["files"]]
+    return (max(s for s, _ in results), "".join(o for _, o in results), group["files"])
 
 
 def main():
@@ -109,9 +132,9 @@ def main():
         json.dump(entries, f)
     # Largest groups first, so the last to finish are short.
     order = sorted(range(len(groups)), key=lambda i: -len(groups[i]["files"]))
-    log, status, alone = [], 0, 0
+    log, status, alone = [], 0, []
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        futures = [pool.submit(check_group, tidy, build, folder, groups[i], entries[i]["file"])
+        futures = [pool.submit(check_group, tidy, build, i, groups[i], entries[i]["file"])
                    for i in order]
         for future in futures:
             code, output, singles = future.result()
@@ -127,8 +150,11 @@ def main():
         print("\n".join(faults) if faults else "\n".join(text.splitlines()[-30:]))
         print("clang-tidy: the check failed (whole output: %s/tidy.log)" % build, file=sys.stderr)
         return 1
+    if alone:
+        print("clang-tidy: checked alone, as they do not compile together:\n  "
+              + "\n  ".join(os.path.relpath(path, ROOT) for path in alone))
     print("clang-tidy: %d files in %d groups (%d checked alone) passed in %d s"
-          % (files, len(groups), alone, time.time() - start))
+          % (files, len(groups), len(alone), time.time() - start))
     return 0
 
 

@@ -18,7 +18,6 @@ constexpr const char* kCarried[] = {"MSNAME", "MSCITY", "MSSTATE"};
 using Entry = std::map<std::string, rt::Value>;  // field -> value
 
 std::string Code(const std::string& folder) { return folder.substr(0, folder.rfind('.')); }
-std::string Trim(const std::string& text) { return std::string(rt::AllTrim(text)); }
 
 // The fields of kCarried (and MSADDED) of the record where MSCO is code (or
 // of the first record, for a company's own record), in the table at path;
@@ -35,7 +34,8 @@ Entry Read(tables::Context& ctx, const std::string& path, const std::string& cod
   use.read_only = true;
   if (!ws.Use(use).ok()) return entry;
   rdd::WorkArea& area = *ws.Area();
-  if (area.Locate([&] { return first_record || Trim(tables::FieldText(area, "MSCO")) == code; })
+  if (area.Locate(
+              [&] { return first_record || rt::AllTrim(tables::FieldText(area, "MSCO")) == code; })
           .ok() &&
       area.Found()) {
     for (const char* field : kCarried) {
@@ -78,7 +78,8 @@ void ListCompanies(tables::Context& ctx, ConversionLog& log, const std::string& 
     (void)ws.SelectArea(ms_area);
     const bool written = tables::WriteOrReport(ctx, ms_area, [&]() -> Status {
       ms.ClearFilter();
-      QV_RETURN_IF_ERROR(ms.Locate([&] { return Trim(tables::FieldText(ms, "MSCO")) == code; }));
+      QV_RETURN_IF_ERROR(
+          ms.Locate([&] { return rt::AllTrim(tables::FieldText(ms, "MSCO")) == code; }));
       const bool fresh = !ms.Found();
       if (fresh) {
         QV_ASSIGN_OR_RETURN(bool appended, ms.Append());

@@ -17,7 +17,7 @@ struct KeyCounts {
 
 using KeyMoves = std::map<std::string, std::string>;  // old key (trimmed) -> new key
 
-std::string Trimmed(const std::string& text) { return std::string(rt::RTrim(text)); }
+std::string RightTrimmed(const std::string& text) { return std::string(rt::RTrim(text)); }
 
 // The consignment items' keys in record order (a changed key must not move
 // the record within the walk). An old key two items share moves its
@@ -35,7 +35,7 @@ void RewriteConsignmentKeys(CompanyPass& pass, rdd::WorkArea& inv, KeyMoves& mov
       ++counts.unknown;
       return;
     }
-    moves.emplace(Trimmed(old_key), *new_key);
+    moves.emplace(RightTrimmed(old_key), *new_key);
     PutField(inv, "IN_KEYD", rt::Value(*new_key));
     ++counts.items;
   });
@@ -48,7 +48,7 @@ int64_t MoveInvenRecords(CompanyPass& pass, rdd::WorkArea& inven, const KeyMoves
   inven.SetOrder(nullptr);
   int64_t moved = 0;
   EachRecord(pass, inven, [&] {
-    auto it = moves.find(Trimmed(tables::FieldText(inven, "INVEN_KEYD")));
+    auto it = moves.find(RightTrimmed(tables::FieldText(inven, "INVEN_KEYD")));
     if (it == moves.end()) return;
     PutField(inven, "INVEN_KEYD", rt::Value(it->second));
     ++moved;

@@ -6,7 +6,7 @@
 namespace qv::app {
 namespace {
 
-struct Case {
+struct CommandLineCase {
   std::vector<std::string> args;
   bool ok;
   bool headless = false;
@@ -15,7 +15,7 @@ struct Case {
 };
 
 TEST(CommandLine, FormsAndFaults) {
-  const Case cases[] = {
+  const CommandLineCase cases[] = {
       {{}, true, false, "", ""},
       {{"--headless"}, true, true, "", ""},
       {{"--script", "s.txt"}, true, true, "s.txt", ""},
@@ -28,7 +28,7 @@ TEST(CommandLine, FormsAndFaults) {
       {{"--script", "a", "--script", "b"}, false, false, "", ""},
       {{"--transcript", "t.txt"}, false, false, "", ""},  // a transcript needs a headless form
   };
-  for (const Case& c : cases) {
+  for (const CommandLineCase& c : cases) {
     std::string joined;
     for (const std::string& a : c.args) joined += a + " ";
     Result<CommandLine> line = ParseCommandLine(c.args);

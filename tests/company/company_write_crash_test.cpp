@@ -148,7 +148,7 @@ TEST_F(CompanyWriteCrashTest, ASetupCutOffAnywhereThenRunAgainGivesTheWholeRunsT
 }
 
 // The tables a re-index packs and re-indexes, their live records each.
-std::map<std::string, std::vector<std::string>> LiveRecords(const std::string& company) {
+std::map<std::string, std::vector<std::string>> LiveCompanyRecords(const std::string& company) {
   std::map<std::string, std::vector<std::string>> out;
   for (const char* t : {"glm", "clm", "inv", "inven", "cr"}) {
     for (const Record& r : ReadTable(company + "/" + t + ".dbf")) {
@@ -168,7 +168,7 @@ TEST_F(CompanyWriteCrashTest, AReindexCutOffAnywhereLosesNoLiveRecordAndARerunRe
   for (const char* t : {"glm", "clm", "inv", "inven", "cr"}) {
     testing::AppendGenerated(company + "/" + t + ".dbf", 300, true, 5);
   }
-  const auto live = LiveRecords(company);
+  const auto live = LiveCompanyRecords(company);
   const std::string base = built_->dir.Sub("base");
   fs_::copy(Data(), base, fs_::copy_options::recursive);
   auto reindex = [](CompanyFixture& f) {
@@ -182,9 +182,9 @@ TEST_F(CompanyWriteCrashTest, AReindexCutOffAnywhereLosesNoLiveRecordAndARerunRe
     SCOPED_TRACE("cut off after write " + std::to_string(n));
     Restore(base);
     RunCutOff(media_, reindex, n);
-    EXPECT_EQ(LiveRecords(company), live) << "every live record, in order";
+    EXPECT_EQ(LiveCompanyRecords(company), live) << "every live record, in order";
     RunOnce(media_, reindex);
-    EXPECT_EQ(LiveRecords(company), live);
+    EXPECT_EQ(LiveCompanyRecords(company), live);
     for (const char* t : {"glm", "clm", "inv", "inven", "cr"}) {
       EXPECT_TRUE(testing::CheckFaults(company + "/" + t + ".dbf").empty()) << t;
     }

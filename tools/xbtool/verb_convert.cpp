@@ -13,8 +13,6 @@ namespace qv::xbtool {
 
 namespace {
 
-constexpr int kEpochYearsBack = 87;  // start-up's two-digit-year window
-
 const char kConvertUsage[] =
     "usage: xbtool convert OLD.dbf NEW.dbf\n"
     "  refills NEW (its structure stays) from OLD, field by field by name;\n"

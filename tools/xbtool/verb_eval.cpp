@@ -20,9 +20,6 @@ namespace qv::xbtool {
 
 namespace {
 
-// The year window starts 87 years before the current year.
-constexpr int kEpochYearsBack = 87;
-
 // A routine's run-time error (an unknown function, say) ends the evaluation:
 // the tool has no one to ask Retry or Default.
 class QuitOnError : public rt::ErrorHandler {

@@ -31,11 +31,6 @@ int Usage() {
   return 2;
 }
 
-int Fail(const Status& s) {
-  std::fprintf(stderr, "xbtool: %s\n", s.ToString().c_str());
-  return 1;
-}
-
 // false on a malformed command line.
 bool Parse(const std::string& verb, int argc, char** argv, IndexArgs* a) {
   std::vector<std::string> args(argv, argv + argc);

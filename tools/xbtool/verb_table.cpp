@@ -27,11 +27,6 @@ const char kTableUsage[] =
     "       xbtool create TABLE --from JSON\n"
     "       xbtool pack TABLE | zap TABLE | check TABLE\n";
 
-int Fail(const Status& s) {
-  std::fprintf(stderr, "xbtool: %s\n", s.ToString().c_str());
-  return 1;
-}
-
 bool IsWindowsPath(const std::string& path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
@@ -109,6 +104,11 @@ int Check(fs::Env& env, const std::string& path) {
 }
 
 }  // namespace
+
+int Fail(const Status& s) {
+  std::fprintf(stderr, "xbtool: %s\n", s.ToString().c_str());
+  return 1;
+}
 
 Result<std::string> ToolHostPath(fs::Env& env, const std::string& path) {
   return HostPath(env, path);

@@ -16,6 +16,13 @@ Result<std::string> ToolHostPath(fs::Env& env, const std::string& path);  // ver
 // when it holds a mapped drive.
 Result<fs::DriveMap> ToolDriveMap();  // verb_table.cpp
 
+// Tells s on standard error; returns the exit code of a failed verb.
+int Fail(const Status& s);  // verb_table.cpp
+
+// Two-digit years fall in the window that starts this many years before the
+// current year, as at the program's start-up.
+inline constexpr int kEpochYearsBack = 87;
+
 int VerbEval(int argc, char** argv);  // verb_eval.cpp
 int VerbTable(const char* verb, int argc,
               char** argv);  // verb_table.cpp: dump create pack zap check

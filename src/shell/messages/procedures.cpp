@@ -11,7 +11,12 @@ namespace qv::shell {
 
 using rt::Session;
 using rt::Value;
+
+namespace {
+
 using Args = std::span<Value>;
+
+}  // namespace
 
 void RegisterMessageProcedures(tables::Context& ctx) {
   RegisterProgressTemplate(ctx.gui().templates());

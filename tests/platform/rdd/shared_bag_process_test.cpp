@@ -19,8 +19,8 @@
 namespace qv::rdd {
 namespace {
 
-constexpr int kChildren = 2;
-constexpr int kRounds = 120;
+constexpr int kBagChildren = 2;
+constexpr int kBagRounds = 120;
 constexpr int kTimeLimitSeconds = 120;  // a hung child is killed by its alarm
 
 const OrderSpec kTags[] = {
@@ -66,7 +66,7 @@ int WalkTag(WorkArea& area, const OrderSpec& tag) {
   return walked == want ? 0 : 6;
 }
 
-int Worker(const std::string& path, int child, int done_fd, int go_fd) {
+int BagWorker(const std::string& path, int child, int done_fd, int go_fd) {
   alarm(kTimeLimitSeconds);
   auto env = fs::NewHostEnv();
   Workspace ws(*env);
@@ -75,7 +75,7 @@ int Worker(const std::string& path, int child, int done_fd, int go_fd) {
   if (area.table().structural_bag() == nullptr) return 11;
   std::mt19937 rng(static_cast<uint32_t>(2026 + child));
   static const char* const kNames[] = {"smith", "Jones", "adams", "Zed", "ames", "lee"};
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kBagRounds; ++round) {
     const bool append = rng() % 3 != 0;
     if (append) {
       auto added = area.Append();
@@ -130,23 +130,23 @@ TEST(SharedBagProcessTest, TwoWritersKeepEveryTagWhole) {
   ASSERT_EQ(pipe(done), 0);
   ASSERT_EQ(pipe(go), 0);
   std::vector<pid_t> pids;
-  for (int child = 0; child < kChildren; ++child) {
+  for (int child = 0; child < kBagChildren; ++child) {
     pids.push_back(testutil::Spawn([&, child] {
       close(done[0]);
       close(go[1]);
-      return Worker(path, child, done[1], go[0]);
+      return BagWorker(path, child, done[1], go[0]);
     }));
   }
   close(done[1]);
   close(go[0]);
   int finished = 0;
-  while (finished < kChildren) {
+  while (finished < kBagChildren) {
     pollfd p{done[0], POLLIN, 0};
     if (poll(&p, 1, kTimeLimitSeconds * 1000) <= 0 || ReadByte(done[0]) != 0) break;
     ++finished;
   }
-  EXPECT_EQ(finished, kChildren);
-  for (int child = 0; child < kChildren; ++child) EXPECT_EQ(write(go[1], "g", 1), 1);
+  EXPECT_EQ(finished, kBagChildren);
+  for (int child = 0; child < kBagChildren; ++child) EXPECT_EQ(write(go[1], "g", 1), 1);
   close(go[1]);
   for (pid_t pid : pids) EXPECT_EQ(testutil::Wait(pid), 0);
   close(done[0]);
@@ -157,7 +157,7 @@ TEST(SharedBagProcessTest, TwoWritersKeepEveryTagWhole) {
   EXPECT_TRUE(faults.empty()) << faults.front();
   Workspace ws(*env);
   ASSERT_TRUE(ws.Use(UseArgs{path, "S", false, false, true}).ok());
-  EXPECT_GT(*ws.Area()->RecCount(), static_cast<uint32_t>(kRounds));
+  EXPECT_GT(*ws.Area()->RecCount(), static_cast<uint32_t>(kBagRounds));
   for (const OrderSpec& tag : kTags) EXPECT_EQ(WalkTag(*ws.Area(), tag), 0) << tag.name;
 }
 

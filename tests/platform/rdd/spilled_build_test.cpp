@@ -15,7 +15,7 @@ namespace {
 
 using testutil::MustOpen;
 
-constexpr int kRecords = 5000;  // with a budget of 1 byte: runs of 1024 keys
+constexpr int kSpilledRecords = 5000;  // with a budget of 1 byte: runs of 1024 keys
 constexpr size_t kTinyBudget = 1;
 
 std::vector<OrderSpec> Specs() {
@@ -33,7 +33,7 @@ void Fill(fs::Env& env, const std::string& path) {
   EngineSettings settings;
   WorkArea area(MustOpen(env, path, testutil::Exclusive()), "T", &settings);
   static const char* kWords[] = {"smith", "Jones", "ADAMS", "miller", "Baker", "cLARK"};
-  for (int i = 1; i <= kRecords; ++i) {
+  for (int i = 1; i <= kSpilledRecords; ++i) {
     ASSERT_TRUE(*area.Append());
     char text[32];
     std::snprintf(text, sizeof text, "%s %03d", kWords[(i * 7) % 6], (i * 31) % 97);
@@ -102,7 +102,7 @@ TEST(SpilledBuildTest, PackWithinATinyBudgetWritesTheSameFiles) {
     for (const OrderSpec& spec : Specs()) {
       ASSERT_TRUE(OrderCreate(area, dir.Sub(std::string(name) + ".cdx"), spec, nullptr).ok());
     }
-    for (uint32_t recno = 4; recno <= kRecords; recno += 4) {
+    for (uint32_t recno = 4; recno <= kSpilledRecords; recno += 4) {
       ASSERT_TRUE(area.GoTo(recno).ok());
       ASSERT_TRUE(area.Delete().ok());
     }

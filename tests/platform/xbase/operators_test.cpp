@@ -9,7 +9,7 @@
 namespace qv::xb {
 namespace {
 
-struct Row {
+struct ExactRow {
   const char* text;
   const char* exact_off;
   const char* exact_on;
@@ -18,7 +18,7 @@ struct Row {
 using OperatorsTest = testing::ExprTest;
 
 TEST_F(OperatorsTest, StringComparisonUnderExactOffAndOn) {
-  const Row rows[] = {
+  const ExactRow rows[] = {
       {"\"COMPANY\" = \"CO\"", ".T.", ".F."},
       {"\"CO\" = \"COMPANY\"", ".F.", ".F."},
       {"\"ABC\" = \"\"", ".T.", ".F."},
@@ -36,7 +36,7 @@ TEST_F(OperatorsTest, StringComparisonUnderExactOffAndOn) {
       {"\"D\" $ \"DSC\"", ".T.", ".T."},  // mode letters by containment
       {"\"\" $ \"DSC\"", ".F.", ".F."},
   };
-  for (const Row& row : rows) {
+  for (const ExactRow& row : rows) {
     session_.settings().exact = false;
     EXPECT_EQ(Show(row.text), std::string("L\t") + row.exact_off) << row.text << " (exact off)";
     session_.settings().exact = true;

@@ -11,11 +11,11 @@ namespace {
 
 constexpr uint16_t kLen = 12;
 
-std::string Key(int n) { return EncodeChar("K" + std::to_string(n * 7919 % 100000), kLen); }
+std::string FaultKey(int n) { return EncodeChar("K" + std::to_string(n * 7919 % 100000), kLen); }
 
 KeyList Keys(int count, int salt) {
   KeyList keys(kLen);
-  for (int i = 0; i < count; ++i) keys.Add(Key(i + salt), static_cast<uint32_t>(i + 1));
+  for (int i = 0; i < count; ++i) keys.Add(FaultKey(i + salt), static_cast<uint32_t>(i + 1));
   SortKeys(&keys);
   return keys;
 }
@@ -31,7 +31,8 @@ void MakeBag(fs::Env& env) {
   ASSERT_TRUE((*bag)->AddTag(Spec("A"), Keys(3000, 0)).ok());
   ASSERT_TRUE((*bag)->AddTag(Spec("B"), Keys(500, 1)).ok());
   Tag* a = *(*bag)->OpenTag(0, KeyType::kChar);
-  for (int i = 0; i < 600; ++i) ASSERT_TRUE(a->Remove(Key(i), static_cast<uint32_t>(i + 1)).ok());
+  for (int i = 0; i < 600; ++i)
+    ASSERT_TRUE(a->Remove(FaultKey(i), static_cast<uint32_t>(i + 1)).ok());
   ASSERT_TRUE((*bag)->Flush(true).ok());
 }
 

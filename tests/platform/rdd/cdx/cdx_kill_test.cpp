@@ -15,19 +15,19 @@
 namespace qv::rdd::cdx {
 namespace {
 
-constexpr uint16_t kLen = 16;
+constexpr uint16_t kKillKeyLen = 16;
 
-std::string Key(uint32_t n) {
-  return EncodeChar("K" + std::to_string(n * 2654435761u % 99991), kLen);
+std::string KillKey(uint32_t n) {
+  return EncodeChar("K" + std::to_string(n * 2654435761u % 99991), kKillKeyLen);
 }
 
-TagSpec Spec(const char* name) {
-  return TagSpec{name, "K", "", false, false, KeyType::kChar, kLen};
+TagSpec KillTag(const char* name) {
+  return TagSpec{name, "K", "", false, false, KeyType::kChar, kKillKeyLen};
 }
 
-KeyList Keys(uint32_t count) {
-  KeyList keys(kLen);
-  for (uint32_t r = 1; r <= count; ++r) keys.Add(Key(r), r);
+KeyList KillKeys(uint32_t count) {
+  KeyList keys(kKillKeyLen);
+  for (uint32_t r = 1; r <= count; ++r) keys.Add(KillKey(r), r);
   SortKeys(&keys);
   return keys;
 }
@@ -40,10 +40,10 @@ KeyList Keys(uint32_t count) {
   if (!bag.ok()) _exit(3);
   Tag* tag = *(*bag)->OpenTag(0, KeyType::kChar);
   for (uint32_t r = 2001;; ++r) {
-    if (!tag->Insert(Key(r), r).ok()) _exit(4);
-    if (r % 3 == 0 && !tag->Remove(Key(r - 1500), r - 1500).ok()) _exit(5);
+    if (!tag->Insert(KillKey(r), r).ok()) _exit(4);
+    if (r % 3 == 0 && !tag->Remove(KillKey(r - 1500), r - 1500).ok()) _exit(5);
     if (r % 200 == 0 && !(*bag)->Flush(false).ok()) _exit(6);
-    if (r % 1000 == 0 && !(*bag)->AddTag(Spec("B"), Keys(r)).ok()) _exit(7);
+    if (r % 1000 == 0 && !(*bag)->AddTag(KillTag("B"), KillKeys(r)).ok()) _exit(7);
   }
 }
 
@@ -57,7 +57,7 @@ TEST(CdxKillTest, KilledWriterLeavesACheckableBagThatARebuildMends) {
     {
       auto bag = Bag::Create(*env, path);
       ASSERT_TRUE(bag.ok());
-      ASSERT_TRUE((*bag)->AddTag(Spec("M"), Keys(2000)).ok());
+      ASSERT_TRUE((*bag)->AddTag(KillTag("M"), KillKeys(2000)).ok());
     }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -85,7 +85,7 @@ TEST(CdxKillTest, KilledWriterLeavesACheckableBagThatARebuildMends) {
     // Rebuilding from the records mends the bag whatever state it is in.
     auto bag = Bag::Create(*env, path);
     ASSERT_TRUE(bag.ok());
-    ASSERT_TRUE((*bag)->AddTag(Spec("M"), Keys(2000)).ok());
+    ASSERT_TRUE((*bag)->AddTag(KillTag("M"), KillKeys(2000)).ok());
     uint64_t count = 0;
     ASSERT_TRUE((*bag)->CheckTag(0, KeyType::kChar, &count).ok());
     EXPECT_EQ(count, 2000u);
