@@ -4,7 +4,6 @@
 #include "convert/finalize.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
-#include "shell/messages/msg.h"
 #include "shell/messages/session_values.h"
 #include "tables/notices.h"
 #include "tables/session_state.h"
@@ -102,10 +101,7 @@ void Summary(tables::Context& ctx, const RunState& state) {
     second = std::to_string(run.problems) + " problem(s): the conversion log " + state.log_name +
              " lists them.";
   }
-  shell::MsgArgs msg;
-  msg.text = what + "\r\n" + second;
-  msg.mode = "F";
-  shell::Msg(ctx, msg);
+  tables::Inform(ctx, what + "\r\n" + second);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "platform/rdd/check.h"
 #include "platform/rdd/table.h"
 #include "platform/runtime/text.h"
-#include "shell/messages/msg.h"
+#include "tables/notices.h"
 #include "tables/session_state.h"
 
 namespace qv::convert {
@@ -151,10 +151,7 @@ std::string LinesText(const std::vector<std::string>& lines) {
 bool CheckOld(tables::Context& ctx) {
   const OldDataCheck check =
       CheckOldData(ctx, OldDataPlace{"C", MediaTemplates(ctx), 'C'}, CompanyFolders(ctx.session()));
-  shell::MsgArgs msg;
-  msg.text = LinesText(check.Lines());
-  msg.mode = "F";
-  shell::Msg(ctx, msg);
+  tables::Inform(ctx, LinesText(check.Lines()));
   return check.damaged.empty();
 }
 

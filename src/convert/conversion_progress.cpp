@@ -2,7 +2,6 @@
 
 #include "platform/rdd/table.h"
 #include "shell/messages/cancel.h"
-#include "shell/messages/msg.h"
 #include "shell/messages/session_values.h"
 #include "tables/notices.h"
 
@@ -29,10 +28,7 @@ std::string Duration(std::chrono::seconds s) {
 RunProgress::RunProgress(tables::Context& ctx, uint32_t companies, uint64_t total_records)
     : ctx_(ctx), companies_(companies), total_records_(total_records) {
   shell::SetPublic(ctx.session(), "XCANCEL", false);
-  shell::MsgArgs msg;
-  msg.text = "Converting the ZENTHOR data...";
-  msg.mode = "C";
-  shell::Msg(ctx, msg);
+  tables::CancelNote(ctx, "Converting the ZENTHOR data...");
 }
 
 RunProgress::~RunProgress() {

@@ -2,8 +2,8 @@
 
 #include "convert/conversion_progress.h"
 #include "platform/runtime/number.h"
-#include "shell/messages/msg.h"
 #include "shell/messages/session_values.h"
+#include "tables/notices.h"
 #include "tables/table_writes.h"
 
 namespace qv::convert {
@@ -45,10 +45,7 @@ bool AskAboutWrite(tables::Context& ctx, const std::string& target) {
 }
 
 void ShowTarget(tables::Context& ctx, const std::string& target) {
-  shell::MsgArgs msg;
-  msg.text = target;
-  msg.mode = "D";
-  shell::Msg(ctx, msg);
+  tables::ProgressNote(ctx, target);
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ void ProgressNote(Context& ctx, std::string_view text, int number) {
   CallMsg(ctx, number, text, "D", " ");
 }
 
+void CancelNote(Context& ctx, std::string_view text, int number) {
+  CallMsg(ctx, number, text, "C", " ");
+}
+
 bool Ask(Context& ctx, std::string_view text, bool default_yes, int number) {
   const rt::Value answer = CallMsg(ctx, number, text, "T", default_yes ? "Y" : "N");
   return answer.IsString() && answer.str() == "Y";

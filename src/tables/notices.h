@@ -1,7 +1,8 @@
-// How the table layer talks to the user: numbered and plain messages and
-// questions through the shell's MSG routine (called by name, since the shell
-// sits above this layer), timed notes through the wait note of the ui layer,
-// and the pacing of lock waits so that no wait spins on the file system.
+// The one door through which product code tells the user something:
+// numbered and plain messages, notes and questions go through the shell's
+// MSG routine and its message table (called by name, since the shell sits
+// above this layer); timed notes through the wait note of the ui layer.
+// Also the pacing of lock waits, so that no wait spins on the file system.
 #pragma once
 
 #include <chrono>
@@ -15,6 +16,8 @@ namespace qv::tables {
 void Inform(Context& ctx, std::string_view text, int number = 0);
 // MSG(number, text, "D"): the progress note that stays on screen.
 void ProgressNote(Context& ctx, std::string_view text, int number = 0);
+// MSG(number, text, "C"): the note with a Cancel button, which sets XCANCEL.
+void CancelNote(Context& ctx, std::string_view text, int number = 0);
 // MSG(number, text, "T", "Y" or "N"): true when the answer is Yes.
 bool Ask(Context& ctx, std::string_view text, bool default_yes, int number = 0);
 // The self-closing wait note (MSGWAIT); title "" takes the note's default.

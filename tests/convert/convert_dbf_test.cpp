@@ -7,6 +7,7 @@
 #include "convert/procedures.h"
 #include "convert_fixture.h"
 #include "platform/fs/env.h"
+#include "shell/messages/procedures.h"
 #include "tables/session_state.h"
 #include "tables/tables_fixture.h"
 #include "testing/dbf_damage.h"
@@ -23,6 +24,8 @@ class ConvertDbfTest : public ::testing::Test {
  protected:
   ConvertDbfTest() : w_(dir_.path()), env_(fs::NewHostEnv()), maker_(*env_) {
     RegisterConversionProcedures(w_.ctx());
+    // The shell's own MSG: the progress dialog it keeps is what is checked.
+    shell::RegisterMessageProcedures(w_.ctx());
     stdfs::create_directories(dir_.Sub("ZENTHOR/1.co"));
   }
   std::string Host(const std::string& rel) const { return dir_.Sub(rel); }

@@ -163,6 +163,33 @@ class WholeConversionTest : public install::testing::InstallTest {
   struct Contents {
     std::vector<rdd::FieldInfo> fields;
     std::vector<std::vector<rt::Value>> records;
+    std::vector<std::string> images;  // each live record's bytes, deletion flag first
+    // Leaves live record i out of the comparison.
+    void Drop(size_t i) {
+      records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+      images.erase(images.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // What the conversion's rules make of field s of live record r for a
+    // field like to: read from the record's bytes (a memo as its text),
+    // converted, stored and read back, as a refill does it.
+    rt::Value Converted(size_t r, size_t s, const rdd::FieldInfo& to,
+                        const rt::DateSettings& dates) const {
+      const rdd::FieldInfo& from = fields[s];
+      Content content;
+      if (from.type == rdd::FieldType::kMemo) {
+        content.text = records[r][s].str();
+      } else {
+        content = ReadContent(from, images[r].data());
+      }
+      std::string scratch;
+      Issue issue = Issue::kNone;
+      const Content converted =
+          ConvertContent(content, from, KindOf(to.type), dates, &scratch, &issue);
+      if (to.type == rdd::FieldType::kMemo) return rt::Value(std::string(converted.text));
+      std::string image(to.offset + to.length, ' ');
+      (void)StoreContent(to, converted, image.data());  // a cut shows in the comparison
+      return rdd::DecodeField(to, image.data());
+    }
     size_t Field(const std::string& name) const {
       for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].name == name) return i;
@@ -186,6 +213,7 @@ class WholeConversionTest : public install::testing::InstallTest {
       auto image = table.ReadRecord(recno);
       EXPECT_TRUE(image.ok()) << path << " " << recno;
       if (!image.ok() || image->front() == '*') continue;
+      out.images.emplace_back(*image);
       auto& record = out.records.emplace_back();
       for (const rdd::FieldInfo& f : out.fields) {
         if (f.type != rdd::FieldType::kMemo) {
@@ -335,9 +363,7 @@ TEST_F(WholeConversionTest, EveryTableHoldsItsOldRecords) {
         if (old.fields[s].name != to.name) continue;
         ++compared;
         for (size_t r = 0; r < old.records.size(); ++r) {
-          Issue issue = Issue::kNone;
-          const rt::Value expected =
-              ConvertValue(old.records[r][s], old.fields[s], KindOf(to.type), dates, &issue);
+          const rt::Value expected = old.Converted(r, s, to, dates);
           EXPECT_EQ(Canonical(now.records[from + r][t], to), Canonical(expected, to))
               << table << " record " << from + r + 1 << " field " << to.name;
         }
@@ -355,7 +381,8 @@ TEST_F(WholeConversionTest, EveryTableHoldsItsOldRecords) {
       auto maximum = std::find_if(old.records.begin(), old.records.end(), [&](const auto& r) {
         return Upper(r[terms].str()).find("MAXIMUM") != std::string::npos;
       });
-      if (maximum != old.records.end()) old.records.erase(maximum);
+      if (maximum != old.records.end())
+        old.Drop(static_cast<size_t>(maximum - old.records.begin()));
     }
     const Contents now = Live(FileIn(C("Quorvanta"), "TERMS"));
     EXPECT_EQ(now.records.size(), old.records.size());
@@ -388,7 +415,8 @@ TEST_F(WholeConversionTest, EveryTableHoldsItsOldRecords) {
         auto income = std::find_if(old.records.begin(), old.records.end(), [&](const auto& r) {
           return Trim(r[gl_name].str()).rfind("INCOME", 0) == 0;
         });
-        if (income != old.records.end()) old.records.erase(income);
+        if (income != old.records.end())
+          old.Drop(static_cast<size_t>(income - old.records.begin()));
         compare(table, old, now, 0);
         EXPECT_GT(now.records.size(), old.records.size()) << "the template's lines follow";
       } else {
