@@ -29,8 +29,6 @@ StepKind KindOf(DiskStep kind) {
   return {"Error", 0};
 }
 
-}  // namespace
-
 rt::ErrorInfo DiskStepError(DiskStep kind, std::string_view file, const Status& failed) {
   const StepKind k = KindOf(kind);
   rt::ErrorInfo info;
@@ -41,6 +39,8 @@ rt::ErrorInfo DiskStepError(DiskStep kind, std::string_view file, const Status& 
   info.os_code = failed.IsNotFound() ? 2 : 0;
   return info;
 }
+
+}  // namespace
 
 bool RunDiskStep(Context& ctx, DiskStep kind, std::string_view file,
                  const std::function<Status()>& step) {

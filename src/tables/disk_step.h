@@ -22,7 +22,4 @@ enum class DiskStep { kOpen, kCreate, kCopy, kPack, kZap };
 bool RunDiskStep(Context& ctx, DiskStep kind, std::string_view file,
                  const std::function<Status()>& step);
 
-// The dialog's description of a failure of this kind, without running it.
-rt::ErrorInfo DiskStepError(DiskStep kind, std::string_view file, const Status& failed);
-
 }  // namespace qv::tables

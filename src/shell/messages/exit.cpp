@@ -14,7 +14,7 @@ constexpr int64_t kExitMessage = 234;
 
 void NormalDownInFrame(tables::Context& ctx) {
   rt::Session& session = ctx.session();
-  session.DeclarePrivate("RESOURCE", "000" + TextVar(session, "XXVTERMNO"));
+  session.DeclarePrivate("RESOURCE", "000" + tables::TermNo(session));
   rt::Call(session, "UNLOCKIT", {});
   session.settings().exit_code = 0;
 }
